@@ -1,0 +1,26 @@
+# Thin wrapper over CMake: `make run` builds and starts the program, `make test` builds and tests.
+BUILD := build
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps build run test asan clean
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset default
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/app/patrulater
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+asan: deps
+	cmake --preset asan
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan

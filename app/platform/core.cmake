@@ -1,0 +1,1 @@
+# Backend-independent core and scripted backend.

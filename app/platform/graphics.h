@@ -1,0 +1,65 @@
+// Graphics operations of the program: a 640x350 screen of 16 palette colours with two pages,
+// an active page that drawing goes to and a visual page that the backend shows.
+// Every primitive clips to the screen and accepts any int. Relies on the selected backend.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int SCREEN_W = 640;
+inline constexpr int SCREEN_H = 350;
+
+// One page of palette indices 0..15, row-major.
+struct Page {
+    std::uint8_t px[SCREEN_H][SCREEN_W];
+};
+
+// Opens the graphics mode (driver 9 = VGA, mode 1 = 640x350, two pages). The path names the
+// directory of driver and font files; both are built in, so nothing is read from it.
+void initgraph(int* driver, int* mode, const char* path);
+// Last error code (0 = success), reset to 0 by the call.
+int graphresult();
+// Text of an error code.
+const char* grapherrormsg(int code);
+// Ends the graphics mode and closes the display.
+void closegraph();
+// Text style for outtextxy; the one built-in font serves every style.
+void settextstyle(int font, int direction, int charsize);
+// Pixel aspect factors; equal on our square-pixel display.
+void getaspectratio(int* xasp, int* yasp);
+int getmaxx();  // 639
+int getmaxy();  // 349
+void setactivepage(int page);
+// Makes a page visible and presents it.
+void setvisualpage(int page);
+// Fill pattern (1 = solid) and colour for bar.
+void setfillstyle(int pattern, int colour);
+// Filled rectangle between two corners, inclusive, in the fill colour.
+void bar(int left, int top, int right, int bottom);
+void setcolor(int colour);
+int getcolor();
+// style 0 solid, 1 dotted; thickness 1 or 3. The pattern argument is unused.
+void setlinestyle(int style, unsigned pattern, int thickness);
+// Segment with both end points included, in the current colour and line style.
+void line(int x1, int y1, int x2, int y2);
+// Outline of a rectangle between two opposite corners.
+void rectangle(int left, int top, int right, int bottom);
+// Outline with horizontal radius r and vertical radius r*aspx/aspy (integer arithmetic).
+void circle(int x, int y, int r);
+// One pixel; off-screen pixels are ignored.
+void putpixel(int x, int y, int colour);
+// Text in the current colour with its top-left corner at (x, y).
+void outtextxy(int x, int y, const char* text);
+
+// --- Beyond the classic operations: for tests, the export tool and the presenter. ---
+
+// Whether initgraph succeeded and closegraph has not run since.
+bool graphics_open();
+// The pages themselves, read-only.
+const Page& page_data(int page);
+int active_page();
+int visual_page();
+// Receives every outtextxy call (x, y, colour, text) when set; nullptr stops it.
+using TextHook = void (*)(void* ctx, int x, int y, int colour, const char* text);
+void set_text_hook(TextHook hook, void* ctx);
+// Pixel width of a text in the built-in font.
+int textwidth(const char* text);

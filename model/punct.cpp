@@ -1,0 +1,37 @@
+// CPunct arithmetic and the two free geometry helpers unghi and max.
+#include "model/punct.h"
+
+#include <cmath>
+
+CPunct::CPunct(double px, double py) { Set(px, py); }
+
+CPunct::CPunct(const CPunct& p) { *this = p; }
+
+CPunct& CPunct::operator=(const CPunct& p) {
+    x = p.x;
+    y = p.y;
+    return *this;
+}
+
+void CPunct::Set(double px, double py) {
+    x = px;
+    y = py;
+}
+
+CPunct CPunct::operator+(CPunct q) const { return CPunct(x + q.x, y + q.y); }
+
+double CPunct::Dist(CPunct q) const {
+    double dx = x - q.x;
+    double dy = y - q.y;
+    return std::sqrt(dy * dy + dx * dx);
+}
+
+CPunct CPunct::VarfDeVector(double lungime, double u) const {
+    double s = std::sin(u);
+    double c = std::cos(u);
+    return CPunct(x + lungime * c, y + lungime * s);
+}
+
+double unghi(CPunct from, CPunct to) { return std::atan2(to.y - from.y, to.x - from.x); }
+
+double max(double a, double b) { return a > b ? a : b; }

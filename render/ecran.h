@@ -1,0 +1,27 @@
+// The mapping from world coordinates (metres, y up) to screen pixels (y down) and the three
+// drawing primitives of the linkage: labelled point, segment in three styles, velocity arrow.
+// Relies on CPunct and the graphics operations.
+#pragma once
+
+#include "model/punct.h"
+
+extern CPunct O;     // screen position of the world origin, (330, 175) pixels
+extern double zoom;  // pixels per metre
+extern int aspx;     // aspect factors reported by the graphics system
+extern int aspy;
+extern double asp;   // aspx / aspy: vertical pixels per horizontal pixel
+
+// PI with the program's eight significant digits.
+inline constexpr double PI = 3.14159265;
+
+// Truncation toward zero of a real pixel coordinate, clamped first to a range that the
+// graphics layer clips safely; NaN gives 0.
+int to_pixel(double v);
+
+// Segment from p1 to p2 in world coordinates: style 0 solid thin, 1 solid thick, 2 dotted thin
+// (other codes draw in the style in force). Leaves the line style solid thin.
+void linie(CPunct p1, CPunct p2, int culoare, int stil);
+
+// Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
+// |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.
+void DeseneazaVector(CPunct prev, CPunct cur, double dt);

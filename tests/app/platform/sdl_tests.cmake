@@ -1,0 +1,1 @@
+# Tests of the SDL2 window and the terminal.
