@@ -4,8 +4,9 @@
 #include "app/program.h"
 #include "render/ecran.h"
 
-namespace {
-void open_graphics() {
+void program_start() {
+    clrscr();
+    init();
     int driver = 9;  // VGA
     int mode = 1;    // 640x350, 16 colours, two pages
     initgraph(&driver, &mode, "grafica");
@@ -20,13 +21,10 @@ void open_graphics() {
     getaspectratio(&aspx, &aspy);
     asp = static_cast<double>(aspx) / static_cast<double>(aspy);
 }
-}  // namespace
 
 int app_main() {
     try {
-        clrscr();
-        init();
-        open_graphics();
+        program_start();
         LoopState s;
         loop_begin(s);
         while (loop_frame(s)) {

@@ -34,6 +34,10 @@ void loop_begin(LoopState& s);
 // Runs one frame; false once the frame read ESC (the frame is still completed).
 bool loop_frame(LoopState& s);
 
+// The head of the program: clears the console, runs the dialogue, opens the graphics mode (ending
+// with status 1 when it cannot), sets the text style and the aspect factor.
+void program_start();
+
 // The whole program on the selected backend: dialogue, graphics set-up, loop until ESC.
 // Returns the exit status (0 after ESC, 1 graphics error, 2 bad N, or that of end_program).
 int app_main();
