@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs the real patrulater in a tmux pane with an Xvfb display: the dialogue typed in the pane,
+# commands sent to the window with xdotool, the exit statuses checked.
+set -euo pipefail
+BIN=$(readlink -f "$1")
+work=$(mktemp -d)
+XPID=""
+sock="$work/tmux.sock"
+cleanup() {
+    tmux -S "$sock" kill-server 2>/dev/null || true
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- pane:" >&2; pane >&2 || true; exit 1; }
+
+for n in $(seq 140 199); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISP=":$n"; break; fi
+done
+Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XPID=$!
+for _ in $(seq 100); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo -display "$DISP" >/dev/null 2>&1 || fail "Xvfb did not start on $DISP"
+
+pane() { tmux -S "$sock" capture-pane -p -t run; }
+wait_pane() {  # text, seconds
+    for _ in $(seq $(( ${2:-10} * 10 ))); do pane | grep -qF -- "$1" && return 0; sleep 0.1; done
+    fail "pane never showed: $1"
+}
+wait_status() {  # expected status
+    for _ in $(seq 150); do [ -s "$work/status" ] && break; sleep 0.1; done
+    [ -s "$work/status" ] || fail "program did not end"
+    local got; got=$(cat "$work/status")
+    [ "$got" = "$1" ] || fail "expected exit status $1, got $got"
+    rm -f "$work/status"
+}
+start() {  # display
+    tmux -S "$sock" kill-server 2>/dev/null || true
+    tmux -S "$sock" new-session -d -s run -x 120 -y 30 \
+        "cd '$work' && DISPLAY=$1 '$BIN'; echo \$? > '$work/status'; sleep 60"
+}
+window_keys() {
+    local wid=""
+    for _ in $(seq 100); do
+        wid=$(DISPLAY=$DISP xdotool search --name '^patrulater$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "window never appeared"
+    DISPLAY=$DISP xdotool windowfocus --sync "$wid" 2>/dev/null || DISPLAY=$DISP xdotool windowfocus "$wid"
+    sleep 0.3
+    for k in "$@"; do DISPLAY=$DISP xdotool key --clearmodifiers "$k"; sleep 0.3; done
+}
+
+# 1. The dialogue in the terminal, then keys in the window; ESC ends with status 0.
+start "$DISP"
+wait_pane "Dati un nou N, sau ENTER pentru al pastra pe cel prestabilit"
+pane | grep -qF "Mecanism patrulater articulat - analiza cinematica" || fail "no credit line"
+pane | grep -qx "N=2" || fail "no N=2 line"
+pane | grep -qF "Observatie: pentru N>11 problema nu are solutie (delta<0) !!!" || fail "no warning"
+tmux -S "$sock" send-keys -t run 3 BSpace 2.5
+wait_pane ": 2.5"
+tmux -S "$sock" send-keys -t run Enter
+wait_pane " detectat N = 2.5"
+window_keys t bracketright Escape
+wait_status 0
+
+# 2. A text with no number: the error message, a key, status 2.
+start "$DISP"
+wait_pane "Dati un nou N"
+tmux -S "$sock" send-keys -t run abc Enter
+wait_pane "Eroare: N<=0 !!!"
+wait_pane "O tasta ..."
+tmux -S "$sock" send-keys -t run q
+wait_status 2
+
+# 3. No display: the graphics error, a key, status 1.
+start ""
+wait_pane "Dati un nou N"
+tmux -S "$sock" send-keys -t run Enter
+wait_pane "Graphics error: " 15
+wait_pane "Press any key to halt:"
+tmux -S "$sock" send-keys -t run x
+wait_status 1
+
+# 4. Closed input never hangs: Enter is taken at end of input, then the error wait ends too.
+out=$(cd "$work" && timeout 20 env DISPLAY= "$BIN" </dev/null 2>&1) && st=0 || st=$?
+[ "$st" = 1 ] || fail "closed input: expected status 1, got $st; output: $out"
+echo "$out" | grep -qF " detectat N = 2" || fail "closed input: no echo of N in: $out"
+echo "$out" | grep -qF "Graphics error: " || fail "closed input: no graphics error in: $out"
+
+echo "real program: all cases passed"
