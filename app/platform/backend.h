@@ -38,3 +38,6 @@ struct Backend {
 void use_backend(const Backend* b);
 // The selected backend.
 const Backend& backend();
+// A backend that does nothing (no display, no console, keys read as ESC, a clock at 0): the
+// starting point for a new backend, and the one in use until use_backend selects another.
+const Backend& template_backend();

@@ -8,6 +8,11 @@
 inline constexpr int SCREEN_W = 640;
 inline constexpr int SCREEN_H = 350;
 
+// The standard 16-colour palette as RGB bytes, indexed by palette index: 0 black, 1 blue, 2 green,
+// 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light blue, 10 light green,
+// 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
+extern const std::uint8_t PALETTE[16][3];
+
 // One page of palette indices 0..15, row-major.
 struct Page {
     std::uint8_t px[SCREEN_H][SCREEN_W];
@@ -63,3 +68,6 @@ using TextHook = void (*)(void* ctx, int x, int y, int colour, const char* text)
 void set_text_hook(TextHook hook, void* ctx);
 // Pixel width of a text in the built-in font.
 int textwidth(const char* text);
+// Sets the aspect factors that getaspectratio reports and circle uses (both must be positive,
+// else the call is ignored); initgraph restores the square-pixel (10000, 10000).
+void set_aspect_ratio(int xasp, int yasp);

@@ -1,0 +1,9 @@
+// Writing a Page as a PNG image: 8-bit palette indices with the 16-colour palette.
+// Relies on libpng.
+#pragma once
+
+#include "app/platform/graphics.h"
+
+// Writes the page to path, first under a temporary name beside it, then renamed, so that a
+// reader never sees a half-written file.  False on any failure (nothing is left behind).
+bool write_png(const Page& page, const char* path);

@@ -1,0 +1,245 @@
+// Rasterising of lines, ellipses, bars and pixels into a Page, clipped to the screen.
+#include "app/platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace raster {
+namespace {
+
+// Products of two 33-bit spans overflow 64 bits, so the clipping bounds are worked out in 128.
+__extension__ typedef __int128 Wide;
+
+constexpr long long X_MAX = SCREEN_W - 1;
+constexpr long long Y_MAX = SCREEN_H - 1;
+
+// Smallest integer >= n / d, for d > 0.
+Wide ceil_div(Wide n, Wide d) {
+    return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
+
+inline void plot(Page& page, long long x, long long y, std::uint8_t c) {
+    if (x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX) page.px[y][x] = c;
+}
+
+// One thin line between points given in 64 bits (the thick line shifts end points by one, which
+// must not overflow an int).  Only the steps whose pixel lies on the screen are walked: the step
+// range is cut first by the major coordinate, then by the minor one, whose step function
+// q(i) = floor((2*i*b + a) / (2*a)) is monotonic and can be inverted exactly.
+void thin_line(Page& page, long long x1, long long y1, long long x2, long long y2, std::uint8_t c,
+               Stroke stroke) {
+    const long long dx = x2 - x1;
+    const long long dy = y2 - y1;
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // Major axis M, minor axis m, spans a >= b >= 0 and step signs.
+    const long long m1_major = x_major ? x1 : y1;
+    const long long m1_minor = x_major ? y1 : x1;
+    const long long d_major = x_major ? dx : dy;
+    const long long d_minor = x_major ? dy : dx;
+    const long long a = d_major < 0 ? -d_major : d_major;
+    const long long b = d_minor < 0 ? -d_minor : d_minor;
+    const long long s_major = d_major < 0 ? -1 : 1;
+    const long long s_minor = d_minor < 0 ? -1 : 1;
+    const long long major_hi = x_major ? X_MAX : Y_MAX;
+    const long long minor_hi = x_major ? Y_MAX : X_MAX;
+
+    // Steps i in [lo, hi] whose major coordinate is on the screen.
+    Wide lo = 0;
+    Wide hi = a;
+    if (s_major > 0) {
+        lo = std::max<Wide>(lo, -static_cast<Wide>(m1_major));
+        hi = std::min<Wide>(hi, static_cast<Wide>(major_hi) - m1_major);
+    } else {
+        lo = std::max<Wide>(lo, static_cast<Wide>(m1_major) - major_hi);
+        hi = std::min<Wide>(hi, static_cast<Wide>(m1_major));
+    }
+    if (lo > hi) return;
+
+    // Minor offsets q in [q_lo, q_hi] that are on the screen.
+    Wide q_lo = s_minor > 0 ? -static_cast<Wide>(m1_minor) : static_cast<Wide>(m1_minor) - minor_hi;
+    Wide q_hi = s_minor > 0 ? static_cast<Wide>(minor_hi) - m1_minor : static_cast<Wide>(m1_minor);
+    q_lo = std::max<Wide>(q_lo, 0);
+    q_hi = std::min<Wide>(q_hi, b);
+    if (q_lo > q_hi) return;
+    if (b > 0) {
+        // q(i) >= k  <=>  i >= (2ak - a) / 2b;   q(i) <= k  <=>  i < (2ak + a) / 2b.
+        const Wide two_a = static_cast<Wide>(2) * a;
+        const Wide two_b = static_cast<Wide>(2) * b;
+        lo = std::max(lo, ceil_div(two_a * q_lo - a, two_b));
+        hi = std::min(hi, ceil_div(two_a * q_hi + a, two_b) - 1);
+        if (lo > hi) return;
+    }
+
+    // Walk the visible steps with the incremental form of q(i).
+    const long long first = static_cast<long long>(lo);
+    const long long last = static_cast<long long>(hi);
+    long long q = 0;
+    long long r = 0;
+    if (a > 0) {
+        const Wide num = static_cast<Wide>(2) * first * b + a;
+        q = static_cast<long long>(num / (static_cast<Wide>(2) * a));
+        r = static_cast<long long>(num % (static_cast<Wide>(2) * a));
+    }
+    for (long long i = first; i <= last; ++i) {
+        if (stroke == Stroke::solid || i % DOT_PERIOD < DOT_ON) {
+            const long long major = m1_major + s_major * i;
+            const long long minor = m1_minor + s_minor * q;
+            if (x_major)
+                plot(page, major, minor, c);
+            else
+                plot(page, minor, major, c);
+        }
+        r += 2 * b;
+        if (r >= 2 * a) {
+            r -= 2 * a;
+            ++q;
+        }
+    }
+}
+
+inline void plot4(Page& page, long long cx, long long cy, long long x, long long y,
+                  std::uint8_t c) {
+    plot(page, cx + x, cy + y, c);
+    plot(page, cx - x, cy + y, c);
+    plot(page, cx + x, cy - y, c);
+    plot(page, cx - x, cy - y, c);
+}
+
+// Radii up to this size use the midpoint algorithm (its cost grows with the radius); larger
+// ones are walked over the visible columns and rows only.
+constexpr long long MIDPOINT_MAX_RADIUS = 2048;
+
+// Midpoint ellipse in two regions (slope above and below 1), decision values scaled by 4 so
+// that they stay integers.
+void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long long ry,
+                      std::uint8_t c) {
+    const long long rx2 = rx * rx;
+    const long long ry2 = ry * ry;
+    long long x = 0;
+    long long y = ry;
+    // Region 1: f(x + 1, y - 1/2), 4 * (ry2 - rx2 * ry + rx2 / 4).
+    long long p = 4 * ry2 - 4 * rx2 * ry + rx2;
+    while (ry2 * x < rx2 * y) {
+        plot4(page, cx, cy, x, y, c);
+        if (p < 0) {
+            p += 4 * ry2 * (2 * x + 3);
+        } else {
+            p += 4 * ry2 * (2 * x + 3) - 8 * rx2 * (y - 1);
+            --y;
+        }
+        ++x;
+    }
+    // Region 2: f(x + 1/2, y - 1), 4 * (ry2 (x + 1/2)^2 + rx2 (y - 1)^2 - rx2 ry2).
+    p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+    while (y >= 0) {
+        plot4(page, cx, cy, x, y, c);
+        if (p > 0) {
+            p += 4 * rx2 * (3 - 2 * y);
+        } else {
+            p += 4 * ry2 * (2 * x + 2) + 4 * rx2 * (3 - 2 * y);
+            ++x;
+        }
+        --y;
+    }
+}
+
+// Large ellipse: for every visible column the outline's rows where it is flatter than 45
+// degrees, for every visible row its columns where it is steeper.  The two halves meet where the
+// midpoint algorithm switches regions, so the outline stays one pixel wide and connected.
+void walked_ellipse(Page& page, long long cx, long long cy, long long rx, long long ry,
+                    std::uint8_t c) {
+    const long double a = static_cast<long double>(rx);
+    const long double b = static_cast<long double>(ry);
+    const long long x_lo = std::max<long long>(0, cx - rx);
+    const long long x_hi = std::min<long long>(X_MAX, cx + rx);
+    for (long long x = x_lo; x <= x_hi; ++x) {
+        const long double u = static_cast<long double>(x - cx) / a;
+        const long double h = b * std::sqrt(std::max<long double>(0, 1 - u * u));
+        // Slope |dy/dx| = (b^2 |dx|) / (a^2 h) <= 1 on this half.
+        if (b * b * std::fabs(static_cast<long double>(x - cx)) > a * a * h) continue;
+        const long long off = std::llroundl(h);
+        plot(page, x, cy - off, c);
+        plot(page, x, cy + off, c);
+    }
+    const long long y_lo = std::max<long long>(0, cy - ry);
+    const long long y_hi = std::min<long long>(Y_MAX, cy + ry);
+    for (long long y = y_lo; y <= y_hi; ++y) {
+        const long double v = static_cast<long double>(y - cy) / b;
+        const long double w = a * std::sqrt(std::max<long double>(0, 1 - v * v));
+        if (a * a * std::fabs(static_cast<long double>(y - cy)) >= b * b * w) continue;
+        const long long off = std::llroundl(w);
+        plot(page, cx - off, y, c);
+        plot(page, cx + off, y, c);
+    }
+}
+
+}  // namespace
+
+void put(Page& page, long long x, long long y, std::uint8_t c) {
+    plot(page, x, y, c);
+}
+
+void line(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c, Stroke stroke,
+          bool thick) {
+    if (!thick) {
+        thin_line(page, x1, y1, x2, y2, c, stroke);
+        return;
+    }
+    const long long dx = static_cast<long long>(x2) - x1;
+    const long long dy = static_cast<long long>(y2) - y1;
+    const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    for (long long off = -1; off <= 1; ++off) {
+        if (x_major)
+            thin_line(page, x1, y1 + off, x2, y2 + off, c, stroke);
+        else
+            thin_line(page, x1 + off, y1, x2 + off, y2, c, stroke);
+    }
+}
+
+void ellipse(Page& page, int cx, int cy, long long rx, long long ry, std::uint8_t c) {
+    rx = std::max<long long>(rx, 0);
+    ry = std::max<long long>(ry, 0);
+    // Nothing of the outline can reach the screen: its box lies wholly outside.
+    if (cx + rx < 0 || cx - rx > X_MAX || cy + ry < 0 || cy - ry > Y_MAX) return;
+    if (rx == 0 || ry == 0) {
+        // Flat outline: the segment across the centre (clipped like any line).
+        const long long x_lo = std::max<long long>(0, cx - rx);
+        const long long x_hi = std::min<long long>(X_MAX, cx + rx);
+        const long long y_lo = std::max<long long>(0, cy - ry);
+        const long long y_hi = std::min<long long>(Y_MAX, cy + ry);
+        for (long long y = y_lo; y <= y_hi; ++y)
+            for (long long x = x_lo; x <= x_hi; ++x) page.px[y][x] = c;
+        return;
+    }
+    // An outline that encloses the whole screen never crosses it.
+    if (std::min(rx, ry) > SCREEN_W) {
+        const long double a = static_cast<long double>(rx);
+        const long double b = static_cast<long double>(ry);
+        // Inside with a margin of a few pixels so that no outline pixel is lost to rounding.
+        const long double inner = 1 - 4.0L / std::min(a, b);
+        bool encloses = true;
+        for (int corner = 0; corner < 4 && encloses; ++corner) {
+            const long double u = static_cast<long double>((corner & 1 ? X_MAX : 0) - cx) / a;
+            const long double v = static_cast<long double>((corner & 2 ? Y_MAX : 0) - cy) / b;
+            if (u * u + v * v > inner * inner) encloses = false;
+        }
+        if (encloses) return;
+    }
+    if (rx <= MIDPOINT_MAX_RADIUS && ry <= MIDPOINT_MAX_RADIUS)
+        midpoint_ellipse(page, cx, cy, rx, ry, c);
+    else
+        walked_ellipse(page, cx, cy, rx, ry, c);
+}
+
+void bar(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c) {
+    const long long left = std::max<long long>(std::min(x1, x2), 0);
+    const long long right = std::min<long long>(std::max(x1, x2), X_MAX);
+    const long long top = std::max<long long>(std::min(y1, y2), 0);
+    const long long bottom = std::min<long long>(std::max(y1, y2), Y_MAX);
+    if (left > right || top > bottom) return;
+    for (long long y = top; y <= bottom; ++y)
+        std::memset(&page.px[y][left], c, static_cast<std::size_t>(right - left + 1));
+}
+
+}  // namespace raster
