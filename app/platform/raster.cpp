@@ -156,9 +156,12 @@ void walked_ellipse(Page& page, long long cx, long long cy, long long rx, long l
     for (long long x = x_lo; x <= x_hi; ++x) {
         const long double u = static_cast<long double>(x - cx) / a;
         const long double h = b * std::sqrt(std::max<long double>(0, 1 - u * u));
-        // Slope |dy/dx| = (b^2 |dx|) / (a^2 h) <= 1 on this half.
-        if (b * b * std::fabs(static_cast<long double>(x - cx)) > a * a * h) continue;
+        // This half keeps the pixels where the outline is flatter than 45 degrees, judged at
+        // the rounded pixel so that the two halves meet without a gap: |dy/dx| =
+        // (b^2 |dx|) / (a^2 h) <= 1.
         const long long off = std::llroundl(h);
+        if (b * b * std::fabs(static_cast<long double>(x - cx)) > a * a * static_cast<long double>(off))
+            continue;
         plot(page, x, cy - off, c);
         plot(page, x, cy + off, c);
     }
@@ -167,8 +170,9 @@ void walked_ellipse(Page& page, long long cx, long long cy, long long rx, long l
     for (long long y = y_lo; y <= y_hi; ++y) {
         const long double v = static_cast<long double>(y - cy) / b;
         const long double w = a * std::sqrt(std::max<long double>(0, 1 - v * v));
-        if (a * a * std::fabs(static_cast<long double>(y - cy)) >= b * b * w) continue;
         const long long off = std::llroundl(w);
+        if (a * a * std::fabs(static_cast<long double>(y - cy)) >= b * b * static_cast<long double>(off))
+            continue;
         plot(page, cx - off, y, c);
         plot(page, cx + off, y, c);
     }

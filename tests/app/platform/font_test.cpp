@@ -1,1 +1,125 @@
-// Tests of font.
+// Tests of the built-in font: every glyph's extent, widths, clipping and the font sheet.
+#include "app/platform/font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core_test_util.h"
+
+namespace {
+
+Page page;
+
+int set_pixels(const font::Glyph& g) {
+    int n = 0;
+    for (auto bits : g.rows) n += __builtin_popcount(bits);
+    return n;
+}
+
+TEST(Font, EveryPrintableGlyphHasPixelsInsideItsWidthExceptSpace) {
+    for (int c = 32; c <= 126; ++c) {
+        const font::Glyph& g = font::glyph(static_cast<unsigned char>(c));
+        if (c == ' ') {
+            EXPECT_EQ(set_pixels(g), 0) << "space must be blank";
+            EXPECT_GT(g.width, 0) << "space must advance";
+            continue;
+        }
+        EXPECT_GT(set_pixels(g), 0) << "glyph '" << static_cast<char>(c) << "' is empty";
+        EXPECT_GE(g.width, 1);
+        EXPECT_LE(g.width, font::MAX_W);
+        for (int r = 0; r < font::CELL_H; ++r)
+            EXPECT_EQ(g.rows[r] >> g.width, 0u) << "glyph '" << static_cast<char>(c) << "' row " << r
+                                                << " has pixels beyond its width " << int(g.width);
+        EXPECT_EQ(g.rows[0], 0u) << "glyph '" << static_cast<char>(c) << "' uses the free top row";
+    }
+}
+
+TEST(Font, NonAsciiBytesDrawTheBox) {
+    const font::Glyph& box = font::glyph(200);
+    EXPECT_GT(set_pixels(box), 0);
+    for (int c : {0x01, 0x7f, 0x80, 0xff})
+        EXPECT_EQ(std::memcmp(&font::glyph(static_cast<unsigned char>(c)), &box, sizeof box), 0)
+            << "byte " << c << " should draw as the box";
+}
+
+TEST(Font, TextWidthIsTheSumOfAdvances) {
+    EXPECT_EQ(font::text_width(""), 0);
+    EXPECT_EQ(font::text_width(nullptr), 0);
+    EXPECT_EQ(font::text_width("i"), font::glyph('i').width + font::SPACING);
+    EXPECT_EQ(font::text_width("ab"), font::advance('a') + font::advance('b'));
+    EXPECT_GT(font::text_width("M"), font::text_width("i")) << "the font is proportional";
+}
+
+TEST(Font, TheLongestPanelRowsStayUnder320Pixels) {
+    const char* rows[] = {
+        "Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)",
+        "Apasati ESC pentru a iesi si P pentru pauza",
+        "Apasati [/] pentru a modifica N-ul (N=2.0) ",
+        "Pentru o miscare lina e necesar ca REAL_FPS>15",
+    };
+    for (const char* text : rows) {
+        const int w = font::text_width(text);
+        EXPECT_LT(w, 320) << "\"" << text << "\": expected < 320 px, got " << w;
+    }
+}
+
+TEST(Font, DrawingClipsAtEveryEdgeAndFarBeyond) {
+    struct Case {
+        long long x, y;
+    } cases[] = {{-3, 5}, {636, 5}, {100, -4}, {100, 345}, {-5, -5}, {637, 346},
+                 {-4000000000LL, 10}, {10, 4000000000LL}, {4000000000LL, -4000000000LL}};
+    for (const auto& k : cases) {
+        std::memset(&page, 0, sizeof page);
+        font::draw_text(page, k.x, k.y, "Wg@#", 15);
+        // Every pixel set must belong to the text drawn unclipped on a bigger canvas.
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) {
+                if (page.px[y][x] == 0) continue;
+                const long long gx = x - k.x;
+                const long long gy = y - k.y;
+                ASSERT_GE(gy, 0) << "text at (" << k.x << "," << k.y << ") set (" << x << "," << y << ")";
+                ASSERT_LT(gy, font::CELL_H);
+                ASSERT_GE(gx, 0);
+                ASSERT_LT(gx, font::text_width("Wg@#"));
+            }
+    }
+}
+
+// The font sheet: every glyph at 1x, then enlarged 3x, written when PATRULATER_WRITE_PNG is set.
+TEST(Font, SheetOfAllGlyphs) {
+    std::memset(&page, 0, sizeof page);
+    char all[96];
+    for (int c = 32; c <= 126; ++c) all[c - 32] = static_cast<char>(c);
+    all[95] = '\0';
+    font::draw_text(page, 4, 2, all, 15);
+    font::draw_text(page, 4, 12, "Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)", 7);
+    font::draw_text(page, 4, 21, "Pentru o miscare lina e necesar ca REAL_FPS>15", 10);
+    font::draw_text(page, 4, 30, "dist(P1,A)=1.0  MAX_FPS: 100% CPU Power  delta=-12.34", 14);
+    font::draw_text(page, 4, 39, "The quick brown fox jumps over the lazy dog; THE QUICK BROWN FOX!", 11);
+    // 3x copies, 32 glyphs per band.
+    Page small{};
+    for (int band = 0; band < 3; ++band) {
+        std::memset(&small, 0, sizeof small);
+        char part[33] = {};
+        std::memcpy(part, all + band * 32, band == 2 ? 31 : 32);
+        font::draw_text(small, 0, 0, part, 15);
+        for (int y = 0; y < font::CELL_H; ++y)
+            for (int x = 0; x < 210; ++x)
+                if (small.px[y][x] != 0)
+                    for (int k = 0; k < 9; ++k) {
+                        const int py = 60 + band * 32 + y * 3 + k / 3;
+                        const int px = 4 + x * 3 + k % 3;
+                        if (px < SCREEN_W) page.px[py][px] = 15;
+                    }
+    }
+    // Guide lines of the 9-pixel cells of the first band.
+    for (int x = 0; x < SCREEN_W; x += 2) {
+        page.px[59][x] = 8;
+        page.px[60 + 27][x] = 8;
+    }
+    EXPECT_GT(testutil::count_colour(page, 15), 0);
+    testutil::maybe_write_png(page, "font.png");
+}
+
+}  // namespace
