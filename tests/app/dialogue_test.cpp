@@ -11,7 +11,7 @@
 #include "render/panou.h"
 
 namespace {
-struct Run {
+struct ProgramRun {
     int status;
     std::string screen;
     std::string output;
@@ -19,7 +19,7 @@ struct Run {
 
 // Starts the program as a user would: globals at their start values, console bytes typed in
 // the dialogue, window keys sent at the given frames.
-Run run_program(const std::string& console, const std::string& window = "\x1b") {
+ProgramRun run_program(const std::string& console, const std::string& window = "\x1b") {
     scripted::install();
     N = 2.0;
     init_calcule();
@@ -34,20 +34,25 @@ Run run_program(const std::string& console, const std::string& window = "\x1b") 
 bool contains(const std::string& hay, const std::string& needle) {
     return hay.find(needle) != std::string::npos;
 }
+
+// Whether the text screen has a row that reads exactly this.
+bool has_row(const std::string& screen, const std::string& row) {
+    return ("\n" + screen + "\n").find("\n" + row + "\n") != std::string::npos;
+}
 }  // namespace
 
 TEST(Dialogue, EnterKeepsTheDefault) {
-    Run r = run_program("\r");
+    ProgramRun r = run_program("\r");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(N, 2.0);
-    const char* lines[] = {
+    const char* rows[] = {
         "Mecanism patrulater articulat - analiza cinematica",
-        "N=2\n",
-        "Observatie: pentru N>11 problema nu are solutie (delta<0) !!!\n",
-        "Dati un nou N, sau ENTER pentru al pastra pe cel prestabilit\n",
-        " detectat N = 2\n",
+        "N=2",
+        "Observatie: pentru N>11 problema nu are solutie (delta<0) !!!",
+        "Dati un nou N, sau ENTER pentru al pastra pe cel prestabilit",
+        " detectat N = 2",
     };
-    for (const char* l : lines) EXPECT_TRUE(contains(r.screen, l)) << "missing " << l << " in\n" << r.screen;
+    for (const char* l : rows) EXPECT_TRUE(has_row(r.screen, l)) << "missing " << l << " in\n" << r.screen;
     // The prompt's lone colon was replaced by the rewritten input row.
     EXPECT_TRUE(contains(r.screen, "prestabilit\n:\n detectat N = 2")) << r.screen;
     // The 1.5 s pause is spent before graphics opens.
@@ -58,32 +63,32 @@ TEST(Dialogue, TypedValues) {
     using namespace std::string_literals;
     struct Case { std::string typed; double n; const char* echo; };
     const Case cases[] = {
-        {"3\b\b2.5\r", 2.5, " detectat N = 2.5\n"},
-        {"\b\b7\r", 7.0, " detectat N = 7\n"},
-        {"3x\r", 3.0, " detectat N = 3\n"},
-        {"  4.25\r", 4.25, " detectat N = 4.25\n"},
-        {"12.5\r", 12.5, " detectat N = 12.5\n"},
-        {"0.001\r", 0.001, " detectat N = 0.001\n"},
+        {"3\b\b2.5\r", 2.5, " detectat N = 2.5"},
+        {"\b\b7\r", 7.0, " detectat N = 7"},
+        {"3x\r", 3.0, " detectat N = 3"},
+        {"  4.25\r", 4.25, " detectat N = 4.25"},
+        {"12.5\r", 12.5, " detectat N = 12.5"},
+        {"0.001\r", 0.001, " detectat N = 0.001"},
         // An extended key stores its 0 byte and then its code: the number stops at the 0.
-        {"3\0H5\r"s, 3.0, " detectat N = 3\n"},
+        {"3\0H5\r"s, 3.0, " detectat N = 3"},
         // Each backspace removes one stored byte, so an extended key takes two.
-        {"\0H\b\b6\r"s, 6.0, " detectat N = 6\n"},
+        {"\0H\b\b6\r"s, 6.0, " detectat N = 6"},
         // A line that begins with the 0 of an extended key reads as empty: N is kept.
-        {"\0H9\r"s, 2.0, " detectat N = 2\n"},
+        {"\0H9\r"s, 2.0, " detectat N = 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "typed " << testing::PrintToString(c.typed));
-        Run r = run_program(c.typed);
+        ProgramRun r = run_program(c.typed);
         EXPECT_EQ(r.status, 0);
         EXPECT_DOUBLE_EQ(N, c.n);
-        EXPECT_TRUE(contains(r.screen, c.echo)) << r.screen;
+        EXPECT_TRUE(has_row(r.screen, c.echo)) << r.screen;
         EXPECT_DOUBLE_EQ(l2, N / 5 + 0.5);
     }
 }
 
 TEST(Dialogue, TheLineShowsWhatIsTypedSoFar) {
     // The rows after Enter are those of the finished dialogue; the transcript keeps each rewrite.
-    Run r = run_program("2.\b5\r");
+    ProgramRun r = run_program("2.\b5\r");
     EXPECT_TRUE(contains(r.output, ": 2.")) << r.output;
     EXPECT_TRUE(contains(r.screen, "\n: 25\n")) << r.screen;
     EXPECT_EQ(N, 25.0);
@@ -94,7 +99,7 @@ TEST(Dialogue, RefusedValuesEndWithStatus2) {
     for (const char* t : typed) {
         SCOPED_TRACE(t);
         // The key after Enter answers the wait of the error message.
-        Run r = run_program(std::string(t) + "q");
+        ProgramRun r = run_program(std::string(t) + "q");
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(contains(r.screen, " detectat N = ")) << r.screen;
         EXPECT_TRUE(contains(r.screen, "Eroare: N<=0 !!!\nO tasta ...")) << r.screen;
@@ -105,9 +110,11 @@ TEST(Dialogue, RefusedValuesEndWithStatus2) {
 }
 
 TEST(Dialogue, TheLineHoldsAtMost99Bytes) {
-    Run r = run_program(std::string(150, '1') + "\r");
+    // N is then so large that the first step of the crank trips the overspeed guard, whose wait
+    // takes the second window key.
+    ProgramRun r = run_program(std::string(150, '1') + "\r", "\x1bx");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(contains(r.screen, ": " + std::string(99, '1'))) << r.screen;
+    EXPECT_TRUE(contains(r.output, ": " + std::string(99, '1'))) << r.output;
     EXPECT_FALSE(contains(r.output, std::string(100, '1')));
     EXPECT_DOUBLE_EQ(N, std::atof(std::string(99, '1').c_str()));
 }
@@ -127,7 +134,7 @@ TEST(Dialogue, GraphicsErrorEndsWithStatus1) {
 }
 
 TEST(Dialogue, GraphicsSetUp) {
-    Run r = run_program("\r");
+    ProgramRun r = run_program("\r");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(aspx, aspy);
     EXPECT_EQ(asp, 1.0);

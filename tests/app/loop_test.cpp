@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/platform/backend_scripted.h"
+#include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
 #include "model/mecanism.h"
@@ -209,13 +210,17 @@ TEST_F(Loop, ResetRestoresTheStart) {
 TEST_F(Loop, TextKeyShowsOnlyThreeRows) {
     ASSERT_TRUE(frame("T"));
     EXPECT_EQ(btext, 0);
-    ASSERT_EQ(scripted::text_calls().size(), 3u);
+    int panel_rows = 0;
+    for (const auto& c : scripted::text_calls()) panel_rows += c.x == 10 ? 1 : 0;
+    EXPECT_EQ(panel_rows, 3);
     EXPECT_EQ(row_at(0), "Mecanism patrulater articulat - analiza cinematica");
     EXPECT_EQ(row_at(27), "Apasati T pentru a comuta textul on/off");
     EXPECT_EQ(row_at(81), "REAL_FPS: 15");
     ASSERT_TRUE(frame("t"));
     EXPECT_EQ(btext, 1);
-    EXPECT_GT(scripted::text_calls().size(), 15u);
+    panel_rows = 0;
+    for (const auto& c : scripted::text_calls()) panel_rows += c.x == 10 ? 1 : 0;
+    EXPECT_GT(panel_rows, 15);
 }
 
 TEST_F(Loop, PauseDiscardsItsKeyAndCountsTwentyFrames) {
@@ -274,7 +279,8 @@ TEST_F(Loop, OverspeedGuardRestartsTheMotion) {
     // Far enough in time that one frame turns the crank by more than PI/4.
     s.t = 600;
     s.teta = motion_teta(600);
-    scripted::push_window_keys("x");
+    // The key arrives after the frame is shown, so that the guard's wait reads it.
+    scripted::push_window_key_at(scripted::presents() + 2, 'x');
     scripted::clear_text_calls();
     ASSERT_TRUE(loop_frame(s));
     EXPECT_TRUE(s.overspeed);

@@ -1,0 +1,143 @@
+// Helpers of the tests of real parts: starting programs with chosen standard streams and
+// environment, reading their output with deadlines, waiting for their end without hanging.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace real_test {
+
+inline long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Environment changes for a child: name=value sets, a bare name unsets.
+using EnvChanges = std::vector<std::string>;
+
+inline void apply_env(const EnvChanges& env) {
+    for (const std::string& e : env) {
+        const auto eq = e.find('=');
+        if (eq == std::string::npos) {
+            unsetenv(e.c_str());
+        } else {
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+    }
+}
+
+// Starts argv with the given descriptors as standard input and output (-1 keeps the test's);
+// standard error goes to /dev/null when quiet.
+inline pid_t spawn(const std::vector<std::string>& argv, const EnvChanges& env, int in_fd, int out_fd,
+                   bool quiet = false) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    apply_env(env);
+    if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
+    if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);
+    if (quiet) {
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    }
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Reads from fd into acc until acc contains needle, the fd ends, or timeout_ms pass.
+inline bool read_until(int fd, std::string& acc, const std::string& needle, int timeout_ms) {
+    const long long end = now_ms() + timeout_ms;
+    while (acc.find(needle) == std::string::npos) {
+        const long long left = end - now_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return acc.find(needle) != std::string::npos;
+        acc.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Reads from fd into acc until the fd ends or timeout_ms pass; true when it ended.
+inline bool read_to_end(int fd, std::string& acc, int timeout_ms) {
+    const long long end = now_ms() + timeout_ms;
+    for (;;) {
+        const long long left = end - now_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;  // end, or EIO of a pseudo-terminal whose other side closed
+        acc.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// Waits up to timeout_ms for the child's end; on time out kills it and returns false.
+inline bool wait_exit(pid_t pid, int timeout_ms, int& status) {
+    const long long end = now_ms() + timeout_ms;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno != EINTR) return false;
+        if (now_ms() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Describes a wait status for failure messages.
+inline std::string describe(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// Runs a shell command with a deadline; its standard output goes to out. Returns its exit
+// status, or -1 when it failed or ran out of time.
+inline int run_command(const std::string& cmd, const EnvChanges& env, std::string& out,
+                       int timeout_ms) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = spawn({"/bin/sh", "-c", cmd}, env, -1, fds[1], true);
+    close(fds[1]);
+    out.clear();
+    const bool ended = read_to_end(fds[0], out, timeout_ms);
+    close(fds[0]);
+    int status = 0;
+    if (!wait_exit(pid, ended ? timeout_ms : 1, status)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a program of that name is on the PATH.
+inline bool have_program(const char* name) {
+    std::string out;
+    return run_command(std::string("command -v ") + name, {}, out, 5000) == 0;
+}
+
+}  // namespace real_test
