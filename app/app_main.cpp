@@ -1,4 +1,8 @@
 // The program's entry above the platform: start-up, graphics set-up, the loop, the exit status.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
@@ -22,13 +26,25 @@ void program_start() {
     asp = static_cast<double>(aspx) / static_cast<double>(aspy);
 }
 
+namespace {
+// With PATRULATER_REPORT_FRAMES=1 the program tells on stderr how many frames it ran, so that
+// its pace can be measured from outside.
+void report_frames(long frames, long long seconds) {
+    const char* e = std::getenv("PATRULATER_REPORT_FRAMES");
+    if (e == nullptr || std::strcmp(e, "1") != 0) return;
+    std::fprintf(stderr, "patrulater: frames=%ld seconds=%lld\n", frames, seconds);
+}
+}  // namespace
+
 int app_main() {
     try {
         program_start();
         LoopState s;
         loop_begin(s);
-        while (loop_frame(s)) {
-        }
+        const long long started = now_seconds();
+        long frames = 1;
+        while (loop_frame(s)) ++frames;
+        report_frames(frames, now_seconds() - started);
         closegraph();
         end_program(0);
     } catch (const ProgramEnd& e) {
