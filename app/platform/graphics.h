@@ -19,11 +19,13 @@ struct Page {
 };
 
 // Opens the graphics mode (driver 9 = VGA, mode 1 = 640x350, two pages). The path names the
-// directory of driver and font files; both are built in, so nothing is read from it.
+// directory of driver and font files; both are built in, so nothing is read from it. Other
+// driver or mode values are refused. On success both pages are black, page 0 is active and
+// visual, colour and fill are solid white, the line style solid and thin.
 void initgraph(int* driver, int* mode, const char* path);
 // Last error code (0 = success), reset to 0 by the call.
 int graphresult();
-// Text of an error code.
+// Text of an error code; a failed open gives "cannot open the graphics window: <reason>".
 const char* grapherrormsg(int code);
 // Ends the graphics mode and closes the display.
 void closegraph();
@@ -36,23 +38,26 @@ int getmaxy();  // 349
 void setactivepage(int page);
 // Makes a page visible and presents it.
 void setvisualpage(int page);
-// Fill pattern (1 = solid) and colour for bar.
+// Fill pattern and colour for bar: pattern 0 fills with colour 0, every other pattern solid.
 void setfillstyle(int pattern, int colour);
 // Filled rectangle between two corners, inclusive, in the fill colour.
 void bar(int left, int top, int right, int bottom);
 void setcolor(int colour);
 int getcolor();
-// style 0 solid, 1 dotted; thickness 1 or 3. The pattern argument is unused.
+// style 1 dotted (2 pixels on, 2 off), any other solid; thickness 3 thick, any other thin.
+// The pattern argument is unused.
 void setlinestyle(int style, unsigned pattern, int thickness);
 // Segment with both end points included, in the current colour and line style.
 void line(int x1, int y1, int x2, int y2);
 // Outline of a rectangle between two opposite corners.
 void rectangle(int left, int top, int right, int bottom);
 // Outline with horizontal radius r and vertical radius r*aspx/aspy (integer arithmetic).
+// A radius of 0 or less sets the centre pixel only.
 void circle(int x, int y, int r);
 // One pixel; off-screen pixels are ignored.
 void putpixel(int x, int y, int colour);
-// Text in the current colour with its top-left corner at (x, y).
+// Text in the current colour with its top-left corner at (x, y), in rows 9 pixels high;
+// bytes outside ASCII 32..126 draw as a hollow box.
 void outtextxy(int x, int y, const char* text);
 
 // --- Beyond the classic operations: for tests, the export tool and the presenter. ---
