@@ -17,7 +17,8 @@ struct FrameAnalysis {
     CPunct I;             // (0, 0) when not computed
     bool drawnI = false;  // I within the drawing threshold (drawn and added to the trail)
     bool hasX = false;    // X computed (only when I is drawn)
-    CPunct X;
+    CPunct X;             // (0, 0) when not computed
+    bool drawnX = false;  // X within the drawing threshold (drawn with its two dotted lines)
     Speeds v;             // w1, vA, w2, vB, w3, teta3 with their validity flags
 };
 
