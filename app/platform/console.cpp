@@ -17,6 +17,7 @@ int kbhit() {
 }
 
 int getch() {
+    if (graphics_open()) show_visual_changes();
     return backend().read_key(graphics_open());
 }
 

@@ -46,6 +46,16 @@ char message[224] = "";
 TextHook text_hook = nullptr;
 void* text_hook_ctx = nullptr;
 
+// Whether the page on view was drawn on since it was last presented.
+bool visual_drawn = false;
+
+// The page that drawing goes to. Drawing on the page that is on view shows the next time the
+// program waits for a key, as it would on a screen that is read directly.
+Page& drawing_page() {
+    if (active == visual) visual_drawn = true;
+    return pages[active];
+}
+
 std::uint8_t to_colour(int c) {
     return static_cast<std::uint8_t>(c & 15);
 }
@@ -135,7 +145,15 @@ void setactivepage(int page) {
 
 void setvisualpage(int page) {
     visual = page & 1;
+    visual_drawn = false;
     if (is_open) backend().present(pages[visual]);
+}
+
+void show_visual_changes() {
+    if (is_open && visual_drawn) {
+        visual_drawn = false;
+        backend().present(pages[visual]);
+    }
 }
 
 void setfillstyle(int pattern, int c) {
@@ -144,7 +162,7 @@ void setfillstyle(int pattern, int c) {
 }
 
 void bar(int left, int top, int right, int bottom) {
-    raster::bar(pages[active], left, top, right, bottom, fill_colour);
+    raster::bar(drawing_page(), left, top, right, bottom, fill_colour);
 }
 
 void setcolor(int c) {
@@ -161,7 +179,7 @@ void setlinestyle(int style, unsigned /*pattern*/, int thickness) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    raster::line(pages[active], x1, y1, x2, y2, colour, stroke, thick);
+    raster::line(drawing_page(), x1, y1, x2, y2, colour, stroke, thick);
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -175,17 +193,17 @@ void circle(int x, int y, int r) {
     // r * aspx fits 64 bits for any int r and aspect factor.
     const long long rx = r < 0 ? 0 : r;
     const long long ry = rx * aspect_x / aspect_y;
-    raster::ellipse(pages[active], x, y, rx, ry, colour);
+    raster::ellipse(drawing_page(), x, y, rx, ry, colour);
 }
 
 void putpixel(int x, int y, int c) {
-    raster::put(pages[active], x, y, to_colour(c));
+    raster::put(drawing_page(), x, y, to_colour(c));
 }
 
 void outtextxy(int x, int y, const char* text) {
     if (text == nullptr) return;
     if (text_hook != nullptr) text_hook(text_hook_ctx, x, y, colour, text);
-    font::draw_text(pages[active], x, y, text, colour);
+    font::draw_text(drawing_page(), x, y, text, colour);
 }
 
 bool graphics_open() {

@@ -68,6 +68,9 @@ bool graphics_open();
 const Page& page_data(int page);
 int active_page();
 int visual_page();
+// Presents the visual page again if it was drawn on since it was last presented; called before
+// a wait for a key, so that what is drawn on the page on view is seen.
+void show_visual_changes();
 // Receives every outtextxy call (x, y, colour, text) when set; nullptr stops it.
 using TextHook = void (*)(void* ctx, int x, int y, int colour, const char* text);
 void set_text_hook(TextHook hook, void* ctx);

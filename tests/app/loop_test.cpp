@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "app/platform/backend_scripted.h"
@@ -301,6 +302,8 @@ TEST_F(Loop, OverspeedGuardRestartsTheMotion) {
         if (c.text == "dist(A,B)=0.9") last_length_row = c.y;
     EXPECT_EQ(calls.back().y, last_length_row + 18);
     EXPECT_EQ(active_page(), visual_page());
+    // The message was on view while the program waited: the presented page holds it.
+    EXPECT_EQ(std::memcmp(&scripted::last_presented(), &page_data(visual_page()), sizeof(Page)), 0);
     // The key that answered the guard was used up.
     EXPECT_EQ(kbhit(), 0);
 }
