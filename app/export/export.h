@@ -1,0 +1,28 @@
+// One export: runs the program for the options and writes the requested files -- PNG frames,
+// animated GIF, analysis CSV, panel transcript -- each complete or not at all.
+// Relies on the frame runner and the writers of this folder.
+#pragma once
+
+#include <string>
+
+#include "app/export/frames.h"
+#include "app/export/options.h"
+
+// Sees every frame after the outputs have taken it (tests compare files with the pages).
+struct ExportObserver {
+    void (*frame)(void* ctx, const FrameRecord& rec) = nullptr;
+    void* ctx = nullptr;
+};
+
+struct ExportResult {
+    int status = 0;        // 0 done; 1 an output failed; 2 the dialogue refused N
+    std::string message;   // why, when status is not 0 (the dialogue's words for status 2)
+    long frames_run = 0;
+    bool ended_by_esc = false;
+};
+
+// progress: draw the progress bar on stderr (the caller decides, from whether it is a terminal).
+ExportResult run_export(const ExportOptions& o, bool progress, const ExportObserver* observer = nullptr);
+
+// Name of the PNG of a frame in dir: dir/frame-000001.png for frame 1. False if it does not fit.
+bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t size);

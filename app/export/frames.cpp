@@ -1,0 +1,150 @@
+// Driving the program on the scripted backend: keys at their frames, virtual frame time, waits
+// answered at once, and the panel rows of each frame caught through the text hook.
+#include "app/export/frames.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/platform/backend_scripted.h"
+#include "app/platform/console.h"
+#include "model/mecanism.h"
+#include "model/pozitie.h"
+#include "render/ecran.h"
+
+namespace {
+// Answer to a wait when the script has no key left: any byte does, the wait discards it.
+constexpr char SPARE_KEY = ' ';
+
+struct Run {
+    const RunSettings* settings = nullptr;
+    std::size_t next_key = 0;  // first scripted key not yet pushed
+    PanelRow rows[MAX_PANEL_ROWS];
+    int row_count = 0;
+};
+
+void push_key(const KeyPress& k) {
+    scripted::push_window_keys(std::string_view(reinterpret_cast<const char*>(k.bytes),
+                                                static_cast<std::size_t>(k.len)));
+}
+
+// A read found no key: the pause, the overspeed guard or the refusal of N waits. The next
+// scripted key answers it at once, whatever frame it was meant for; with none left, a spare byte.
+bool answer_wait(void* ctx, bool graphics) {
+    Run& run = *static_cast<Run*>(ctx);
+    const auto& keys = run.settings->keys;
+    if (graphics && run.next_key < keys.size()) {
+        push_key(keys[run.next_key++]);
+    } else if (graphics) {
+        scripted::push_window_keys(std::string_view(&SPARE_KEY, 1));
+    } else {
+        scripted::push_console_keys(std::string_view(&SPARE_KEY, 1));
+    }
+    return true;
+}
+
+bool is_label(const char* text) {
+    static const char* const LABELS[] = {"P1", "P2", "A", "B", "I", "X"};
+    for (const char* l : LABELS)
+        if (std::strcmp(text, l) == 0) return true;
+    return false;
+}
+
+// Every outtextxy of the frame passes here. Panel rows are those at (10, 9 * row) of the row
+// Afiseaza is printing; the point labels, drawn between rows, are left out by their names.
+void catch_row(void* ctx, int x, int y, int colour, const char* text) {
+    Run& run = *static_cast<Run*>(ctx);
+    const int row = panel_row();
+    if (x != 10 || row < 0 || y != 9 * row || is_label(text)) return;
+    if (run.row_count >= MAX_PANEL_ROWS) return;
+    PanelRow& r = run.rows[run.row_count++];
+    r.row = row;
+    r.y = y;
+    r.colour = colour;
+    std::snprintf(r.text, sizeof r.text, "%s", text);
+}
+
+// The dialogue's words after the line editor: the echo of N and the refusal.
+std::string refusal_text() {
+    const std::string out = scripted::console_output();
+    const std::size_t at = out.rfind(" detectat N = ");
+    return at == std::string::npos ? out : out.substr(at);
+}
+}  // namespace
+
+RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
+    RunResult result;
+    static Run run;  // the rows buffer is large: kept out of the stack, reused by every run
+    run.settings = &settings;
+    run.next_key = 0;
+    run.row_count = 0;
+
+    scripted::install();
+    scripted::set_max_presents(0);  // the frame count bounds the run
+    scripted::set_wait_hook(answer_wait, &run);
+    set_text_hook(catch_row, &run);
+    // The program's start values, as before its main runs.
+    N = 2.0;
+    init_calcule();
+    btext = 1;
+
+    scripted::push_console_keys(settings.n_text);
+    scripted::push_console_keys("\r");
+    const double frame_ms = 1000.0 / settings.fps;
+    try {
+        program_start();
+        LoopState s;
+        loop_begin(s);
+        double due = static_cast<double>(scripted::virtual_ms());
+        for (long f = 1; f <= settings.frames; ++f) {
+            const auto& keys = settings.keys;
+            while (run.next_key < keys.size() && keys[run.next_key].frame <= f)
+                push_key(keys[run.next_key++]);
+            run.row_count = 0;
+            const long long start = scripted::virtual_ms();
+            const bool more = loop_frame(s);
+
+            // The program's own delay has advanced the clock; the rest of the frame time is
+            // what drawing would take on a machine running at this frame rate. A frame whose
+            // delay is longer simply takes longer, without catching up later.
+            due += frame_ms;
+            const long long target = std::llround(due);
+            const long long now = scripted::virtual_ms();
+            if (now < target) {
+                scripted::advance_ms(target - now);
+            } else {
+                due = static_cast<double>(now);
+            }
+
+            FrameRecord rec;
+            rec.frame = f;
+            rec.analysis = &last_analysis();
+            rec.loop = &s;
+            rec.tetamin = tetamin;
+            rec.tetamax = tetamax;
+            rec.zoom = zoom;
+            rec.N = N;
+            rec.page = &page_data(visual_page());
+            rec.start_ms = start;
+            rec.end_ms = scripted::virtual_ms();
+            rec.rows = run.rows;
+            rec.row_count = run.row_count;
+            result.frames_run = f;
+            if (!sink(ctx, rec)) {
+                result.stopped_by_sink = true;
+                break;
+            }
+            if (!more) {
+                result.ended_by_esc = true;
+                break;
+            }
+        }
+        closegraph();
+    } catch (const ProgramEnd& e) {
+        result.status = e.status;
+        result.console = refusal_text();
+    }
+    set_text_hook(nullptr, nullptr);
+    scripted::set_wait_hook(nullptr, nullptr);
+    return result;
+}

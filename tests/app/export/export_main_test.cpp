@@ -1,0 +1,150 @@
+// Tests of the built tool as a user runs it: byte-identical reruns, help and version, one-line
+// errors with their statuses, a GIF that a real decoder lists, and the progress bar only on a
+// terminal (a pty).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "export_test_util.h"
+
+using namespace export_test;
+
+TEST(ExportTool, SameOptionsGiveByteIdenticalFiles) {
+    ScratchDir dir;
+    const std::string opts =
+        " --N 5 --frames 400 --every 4 --keys '100:] 150:+ 200:t 250:t 300:p 350:r'";
+    for (const char* run : {"a", "b"}) {
+        const std::string d = dir.file(run);
+        const std::string cmd = sh_quote(tool()) + opts + " --png " + sh_quote(d + "/png") + " --gif " +
+                                sh_quote(d + "/a.gif") + " --csv " + sh_quote(d + "/a.csv") + " --rows " +
+                                sh_quote(d + "/rows.csv");
+        ASSERT_EQ(std::system(("mkdir " + sh_quote(d)).c_str()), 0);
+        std::string out, err;
+        ASSERT_EQ(run_command(cmd, &out, &err), 0) << err;
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "") << "expected nothing on stderr when it is not a terminal";
+    }
+    const auto names = list_dir(dir.file("a/png"));
+    ASSERT_EQ(names.size(), 100u);
+    EXPECT_EQ(list_dir(dir.file("b/png")), names);
+    std::vector<std::string> files = {"a.gif", "a.csv", "rows.csv"};
+    for (const auto& n : names) files.push_back("png/" + n);
+    for (const auto& f : files) {
+        const std::string a = read_file(dir.file("a/" + f));
+        ASSERT_FALSE(a.empty()) << f;
+        EXPECT_TRUE(a == read_file(dir.file("b/" + f))) << f << " differs between the two runs";
+    }
+}
+
+TEST(ExportTool, HelpAndVersion) {
+    std::string out, err;
+    EXPECT_EQ(run_command(sh_quote(tool()) + " --help", &out, &err), 0);
+    EXPECT_EQ(out.rfind("Usage: patrulater-export", 0), 0u) << out;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(run_command(sh_quote(tool()) + " --version", &out, &err), 0);
+    EXPECT_EQ(out, "patrulater-export " PATRULATER_VERSION "\n");
+}
+
+TEST(ExportTool, ErrorsGiveOneLineAndTheirStatus) {
+    ScratchDir dir;
+    struct Case {
+        std::string args;
+        int status;
+        std::vector<std::string> in_stderr;
+    };
+    const Case cases[] = {
+        {"--bogus", 2, {"patrulater-export: unknown option '--bogus'"}},
+        {"--frames", 2, {"patrulater-export: option --frames needs a value"}},
+        {"--frames 0", 2, {"patrulater-export: bad value '0' for --frames"}},
+        {"--fps abc", 2, {"patrulater-export: bad value 'abc' for --fps"}},
+        {"--keys 5:nokey", 2, {"patrulater-export: unknown key in key item '5:nokey' in --keys"}},
+        {"--csv " + sh_quote(dir.file("no/a.csv")), 1, {"patrulater-export: cannot write '" + dir.file("no/a.csv") + "'"}},
+        {"--gif " + sh_quote(dir.path()), 1, {"patrulater-export: cannot write '" + dir.path() + "'"}},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 5 " + c.args, &out, &err), c.status) << c.args;
+        for (const auto& part : c.in_stderr)
+            EXPECT_NE(err.find(part), std::string::npos) << c.args << ": expected " << part << ", got: " << err;
+        EXPECT_EQ(lines(err).size(), 1u) << c.args << ": expected one line, got: " << err;
+        EXPECT_EQ(out, "") << c.args;
+    }
+    // A refused N ends with the dialogue's words on stderr.
+    for (const char* n : {"-1", "0", "abc"}) {
+        std::string out, err;
+        EXPECT_EQ(run_command(sh_quote(tool()) + " --N " + sh_quote(n) + " --csv " + sh_quote(dir.file("n.csv")),
+                              &out, &err),
+                  2)
+            << n;
+        EXPECT_NE(err.find("Eroare: N<=0 !!!"), std::string::npos) << "--N " << n << ": got " << err;
+        EXPECT_FALSE(exists(dir.file("n.csv"))) << n;
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
+TEST(ExportTool, ImageMagickListsTheGifFrames) {
+    if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick identify not installed";
+    ScratchDir dir;
+    const std::string gif = dir.file("a.gif");
+    ASSERT_EQ(run_command(sh_quote(tool()) + " --frames 120 --every 2 --gif " + sh_quote(gif), nullptr, nullptr), 0);
+    std::string out, err;
+    ASSERT_EQ(run_command("identify -format '%W %H %T\\n' " + sh_quote(gif), &out, &err), 0) << err;
+    const auto frames = lines(out);
+    ASSERT_EQ(frames.size(), 60u) << out;
+    for (const auto& f : frames) EXPECT_EQ(f, "640 350 4") << "expected the screen size and a 4 cs delay";
+}
+
+namespace {
+// Runs the tool with its stderr (and stdout) on a pseudo terminal; returns what it wrote.
+std::string run_on_pty(const std::vector<std::string>& args, int& status) {
+    std::vector<char*> argv;
+    std::vector<std::string> own = args;
+    for (auto& a : own) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string out;
+    if (pid < 0) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0) break;
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has closed the terminal
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    ::close(master);
+    status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    return out;
+}
+}  // namespace
+
+TEST(ExportTool, ProgressBarOnlyOnATerminal) {
+    // Long enough to pass the moment after which the bar is drawn.
+    int status = 0;
+    const std::string shown = run_on_pty({tool(), "--frames", "12000"}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(shown.find("\rpatrulater-export ["), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] 100% 12000/12000 frames"), std::string::npos) << shown;
+
+    // A short one shows nothing, and neither does a long one whose stderr is a file.
+    EXPECT_EQ(run_on_pty({tool(), "--frames", "20"}, status), "");
+    std::string out, err;
+    EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 12000", &out, &err), 0);
+    EXPECT_EQ(err, "");
+}

@@ -1,0 +1,307 @@
+// Tests of whole exports in this process: the CSV against the panel transcript over a long run,
+// the PNG frames against the pages, the GIF against the PNGs, and outputs that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/export/export.h"
+#include "app/platform/backend_scripted.h"
+#include "export_test_util.h"
+
+using namespace export_test;
+
+namespace {
+ExportOptions options(const char* n, long frames, double fps, const char* keys) {
+    ExportOptions o;
+    o.n_text = n;
+    o.frames = frames;
+    o.fps = fps;
+    std::string error;
+    EXPECT_TRUE(parse_keys(keys, o.keys, error)) << error;
+    return o;
+}
+
+// A panel row that shows one value of the CSV: its literal around the "%.2f" number.
+struct ValueRow {
+    const char* column;
+    const char* prefix;
+    const char* suffix;
+};
+const ValueRow VALUE_ROWS[] = {
+    {"delta", "delta ec. in B: ", ""},
+    {"tetamin", "teta minim: ", " rad"},
+    {"tetamax", "teta maxim: ", " rad"},
+    {"tr", "teta(A) redus la 2PI: ", " rad"},
+    {"vA", "viteza(A): ", " m/sec"},
+    {"teta", "teta1(A): ", " rad"},
+    {"w1", "w1(A): ", " rad/sec"},
+    {"w2", "w2: ", " rad/sec"},
+    {"vB", "viteza(B): ", " m/sec"},
+    {"teta3", "teta3(B): ", " rad"},
+    {"w3", "w3(B): ", " rad/sec"},
+};
+
+std::string two_decimals(const std::string& cell) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", std::strtod(cell.c_str(), nullptr));
+    return buf;
+}
+}  // namespace
+
+TEST(Export, CsvValuesAreTheNumbersOfThePanel) {
+    // N = 5 closes the linkage over part of the turn only; the keys then visit N = 6, N = 13 and
+    // N = 12 (never closing), N = 11 (closing near half a turn), go back down to N = 1, switch
+    // the panel off and on, zoom, pause and reset.
+    ScratchDir dir;
+    ExportOptions o = options("5", 3000, 50, "700:] 1000:t 1100:t 1300:] 1300:] 1300:] 1300:] 1300:] "
+                                             "1300:] 1300:] 1600:[ 1800:[ 2100:[ 2100:[ 2100:[ 2100:[ "
+                                             "2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2300:+ "
+                                             "2350:- 2350:- 2350:- 2400:p 2500:r 2700:pgup");
+    o.csv_path = dir.file("a.csv");
+    o.rows_path = dir.file("rows.csv");
+    const ExportResult r = run_export(o, false);
+    ASSERT_EQ(r.status, 0) << r.message;
+    ASSERT_EQ(r.frames_run, 3000);
+
+    const auto csv = lines(read_file(o.csv_path));
+    ASSERT_EQ(csv.size(), 3001u);
+    const auto header = split_csv(csv[0]);
+    std::map<std::string, std::size_t> col;
+    for (std::size_t i = 0; i < header.size(); ++i) col[header[i]] = i;
+
+    // The transcript's rows of each frame, by frame number.
+    const auto transcript = lines(read_file(o.rows_path));
+    ASSERT_GT(transcript.size(), 1u);
+    EXPECT_EQ(transcript[0], "frame,row,y,colour,text");
+    std::vector<std::vector<std::vector<std::string>>> rows_of(3001);
+    for (std::size_t i = 1; i < transcript.size(); ++i) {
+        auto f = split_csv(transcript[i]);
+        ASSERT_EQ(f.size(), 5u) << transcript[i];
+        const long frame = std::strtol(f[0].c_str(), nullptr, 10);
+        ASSERT_TRUE(frame >= 1 && frame <= 3000) << transcript[i];
+        EXPECT_EQ(std::strtol(f[2].c_str(), nullptr, 10), 9 * std::strtol(f[1].c_str(), nullptr, 10)) << transcript[i];
+        rows_of[static_cast<std::size_t>(frame)].push_back(f);
+    }
+
+    std::map<std::string, int> present, absent;
+    std::map<std::string, int> outcomes;
+    long panel_off = 0;
+    for (long frame = 1; frame <= 3000; ++frame) {
+        const auto cells = split_csv(csv[static_cast<std::size_t>(frame)]);
+        ASSERT_EQ(cells.size(), header.size()) << csv[static_cast<std::size_t>(frame)];
+        ASSERT_EQ(cells[0], std::to_string(frame));
+        ++outcomes[cells[col["outcome"]]];
+        const auto& rows = rows_of[static_cast<std::size_t>(frame)];
+        auto find_row = [&](const char* prefix) -> const std::vector<std::string>* {
+            for (const auto& row : rows)
+                if (row[4].rfind(prefix, 0) == 0) return &row;
+            return nullptr;
+        };
+        if (find_row("Apasati ESC") == nullptr) {
+            // The panel is off: only the credit, the T help and REAL_FPS are drawn.
+            ++panel_off;
+            ASSERT_EQ(rows.size(), 3u) << "frame " << frame;
+            EXPECT_EQ(rows[0][1] + rows[1][1] + rows[2][1], "039") << "frame " << frame;
+            continue;
+        }
+        for (const ValueRow& v : VALUE_ROWS) {
+            const std::string& cell = cells[col[v.column]];
+            const auto* row = find_row(v.prefix);
+            ASSERT_EQ(cell.empty(), row == nullptr)
+                << "frame " << frame << ", " << v.column << ": cell '" << cell << "' but row "
+                << (row == nullptr ? "absent" : "'" + (*row)[4] + "'");
+            if (row == nullptr) {
+                ++absent[v.column];
+                continue;
+            }
+            ++present[v.column];
+            const std::string expected = std::string(v.prefix) + two_decimals(cell) + v.suffix;
+            EXPECT_EQ((*row)[4], expected) << "frame " << frame << ", " << v.column << " = " << cell;
+        }
+        // The view and the parameter of the closing and help rows.
+        char n_row[64], zoom_row[96];
+        std::snprintf(n_row, sizeof n_row, "N: %.1f", std::strtod(cells[col["N"]].c_str(), nullptr));
+        std::snprintf(zoom_row, sizeof zoom_row, "Apasati +/- pentru a modifica Zoom=%.1f",
+                      std::strtod(cells[col["zoom"]].c_str(), nullptr));
+        EXPECT_NE(find_row(n_row), nullptr) << "frame " << frame << ": expected the row " << n_row;
+        EXPECT_NE(find_row(zoom_row), nullptr) << "frame " << frame << ": expected the row " << zoom_row;
+    }
+
+    // The run went through every case the check is about.
+    EXPECT_EQ(panel_off, 100);
+    EXPECT_GT(outcomes["assembled"], 100);
+    EXPECT_GT(outcomes["not_assembled"], 100);
+    for (const ValueRow& v : VALUE_ROWS) {
+        EXPECT_GT(present[v.column], 0) << v.column << " was never shown";
+        // Only a degenerate pose, which these lengths never reach, leaves out delta and tr.
+        if (std::strcmp(v.column, "delta") != 0 && std::strcmp(v.column, "tr") != 0) {
+            EXPECT_GT(absent[v.column], 0) << v.column << " was never left out";
+        }
+    }
+}
+
+namespace {
+// Copies of what the backend held for the kept frames.
+struct Held {
+    long every;
+    std::vector<long> frames;
+    std::vector<std::unique_ptr<Page>> visual;     // the page on view at the end of the frame
+    std::vector<std::unique_ptr<Page>> presented;  // the backend's last presented page
+    std::vector<bool> overspeed;
+    std::vector<long long> start_ms, end_ms;
+};
+
+void hold(void* ctx, const FrameRecord& rec) {
+    Held& h = *static_cast<Held*>(ctx);
+    if ((rec.frame - 1) % h.every != 0) return;
+    h.frames.push_back(rec.frame);
+    h.visual.push_back(std::make_unique<Page>(*rec.page));
+    h.presented.push_back(std::make_unique<Page>(scripted::last_presented()));
+    h.overspeed.push_back(rec.loop->overspeed);
+    h.start_ms.push_back(rec.start_ms);
+    h.end_ms.push_back(rec.end_ms);
+}
+}  // namespace
+
+TEST(Export, PngFramesAreThePagesAndGifFramesAreThePngs) {
+    // At 4 frames a second with N = 10 the overspeed guard fires in frame 193, a kept frame,
+    // which ends with its message on the page on view.
+    ScratchDir dir;
+    ExportOptions o = options("10", 300, 4, "60:t 80:t 120:+");
+    o.every = 8;
+    o.png_dir = dir.file("png");  // made by the export
+    o.gif_path = dir.file("a.gif");
+    Held held;
+    held.every = o.every;
+    const ExportObserver observer{hold, &held};
+    const ExportResult r = run_export(o, false, &observer);
+    ASSERT_EQ(r.status, 0) << r.message;
+
+    std::vector<std::string> expected_names;
+    for (long f : held.frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06ld.png", f);
+        expected_names.push_back(name);
+    }
+    ASSERT_EQ(held.frames.size(), 38u);  // frames 1, 9, ..., 297
+    EXPECT_EQ(list_dir(o.png_dir), expected_names);
+
+    GifFrames gif;
+    std::string why;
+    ASSERT_TRUE(read_gif(o.gif_path, gif, why)) << why;
+    ASSERT_EQ(gif.pages.size(), held.frames.size());
+    EXPECT_TRUE(gif.loops);
+    EXPECT_TRUE(gif.palette_is_program_palette);
+
+    int overspeed_frames = 0;
+    for (std::size_t i = 0; i < held.frames.size(); ++i) {
+        const std::string name = o.png_dir + "/" + expected_names[i];
+        auto png = std::make_unique<Page>();
+        ASSERT_TRUE(read_png(name, *png, why)) << why;
+        EXPECT_EQ(page_diff(*held.visual[i], *png), "") << name << " against the page on view";
+        // The overspeed message, drawn on the page on view, was shown before the key wait.
+        if (held.overspeed[i]) ++overspeed_frames;
+        EXPECT_EQ(page_diff(*held.presented[i], *png), "") << name << " against the presented page";
+        EXPECT_EQ(page_diff(*png, gif.pages[i]), "") << "GIF frame " << i << " against " << name;
+        // Each kept frame stands for the 8 frames of 250 ms up to the next one; the last for the
+        // 4 frames left.
+        const int expected_delay = i + 1 < held.frames.size() ? 200 : 100;
+        EXPECT_EQ(gif.delays[i], expected_delay) << "GIF frame " << i;
+    }
+    EXPECT_EQ(overspeed_frames, 1);
+}
+
+TEST(Export, UnwritableOutputsEndWithStatusOneAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        const char* csv;
+        const char* rows;
+        const char* gif;
+        const char* png;
+        const char* named;  // in the message
+    };
+    const Case cases[] = {
+        {"csv in a missing directory", "no/a.csv", "r.csv", "", "", "no/a.csv"},
+        {"rows onto a directory", "a.csv", "d", "", "", "'"},
+        {"gif in a missing directory", "a.csv", "", "no/a.gif", "", "no/a.gif"},
+        {"png onto a file", "a.csv", "", "", "f", "f'"},
+        {"png under a missing directory", "a.csv", "", "", "no/png", "no/png"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ASSERT_EQ(std::system(("mkdir " + sh_quote(dir.file("d")) + " && touch " + sh_quote(dir.file("f"))).c_str()), 0);
+        ExportOptions o = options("2", 50, 50, "");
+        auto at = [&](const char* p) { return p[0] != '\0' ? dir.file(p) : std::string(); };
+        o.csv_path = at(c.csv);
+        o.rows_path = at(c.rows);
+        o.gif_path = at(c.gif);
+        o.png_dir = at(c.png);
+        const ExportResult r = run_export(o, false);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.message.find("cannot write"), std::string::npos) << c.name << ": " << r.message;
+        EXPECT_NE(r.message.find(c.named), std::string::npos) << c.name << ": " << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << c.name << ": " << r.message;
+        EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"d", "f"})) << c.name;
+    }
+}
+
+namespace {
+// Takes the PNG directory away after frame 5, so the next frame's PNG cannot be written.
+struct TakeAway {
+    std::string dir, moved;
+};
+void take_away(void* ctx, const FrameRecord& rec) {
+    auto& t = *static_cast<TakeAway*>(ctx);
+    if (rec.frame == 5) {
+        ASSERT_EQ(std::rename(t.dir.c_str(), t.moved.c_str()), 0);
+    }
+}
+}  // namespace
+
+TEST(Export, FailureHalfWayLeavesNoHalfWrittenFile) {
+    ScratchDir dir;
+    ExportOptions o = options("2", 50, 50, "");
+    o.png_dir = dir.file("png");
+    o.csv_path = dir.file("a.csv");
+    o.rows_path = dir.file("rows.csv");
+    o.gif_path = dir.file("a.gif");
+    TakeAway t{o.png_dir, dir.file("moved")};
+    const ExportObserver observer{take_away, &t};
+    const ExportResult r = run_export(o, false, &observer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("frame-000006.png"), std::string::npos) << r.message;
+    // Only the moved directory with its five complete frames remains.
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"moved"});
+    EXPECT_EQ(list_dir(t.moved).size(), 5u);
+}
+
+TEST(Export, RefusedNAndEscape) {
+    ScratchDir dir;
+    ExportOptions o = options("-1", 50, 50, "");
+    o.csv_path = dir.file("a.csv");
+    o.gif_path = dir.file("a.gif");
+    ExportResult r = run_export(o, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.message.find(" detectat N = -1\nEroare: N<=0 !!!\nO tasta ..."), std::string::npos) << r.message;
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+
+    // ESC ends the export after its frame: the files hold the frames run.
+    o = options("2", 600, 50, "40:esc");
+    o.csv_path = dir.file("a.csv");
+    o.gif_path = dir.file("a.gif");
+    r = run_export(o, false);
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_TRUE(r.ended_by_esc);
+    EXPECT_EQ(lines(read_file(o.csv_path)).size(), 41u);
+    GifFrames gif;
+    std::string why;
+    ASSERT_TRUE(read_gif(o.gif_path, gif, why)) << why;
+    EXPECT_EQ(gif.pages.size(), 40u);
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a.csv", "a.gif"}));
+}
