@@ -74,10 +74,8 @@ std::string refusal_text() {
 
 RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
     RunResult result;
-    static Run run;  // the rows buffer is large: kept out of the stack, reused by every run
+    Run run;
     run.settings = &settings;
-    run.next_key = 0;
-    run.row_count = 0;
 
     scripted::install();
     scripted::set_max_presents(0);  // the frame count bounds the run

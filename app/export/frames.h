@@ -21,7 +21,7 @@ struct PanelRow {
     char text[ROW_CHARS] = {0};
 };
 
-// Rows drawn in one frame: 17 to 30 are printed; the rest is headroom.
+// Rows drawn in one frame: a frame prints at most 30; the rest is headroom.
 inline constexpr int MAX_PANEL_ROWS = 48;
 
 // Everything one finished frame offers to the outputs, valid during the sink call only.

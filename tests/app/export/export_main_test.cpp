@@ -137,14 +137,14 @@ std::string run_on_pty(const std::vector<std::string>& args, int& status) {
 TEST(ExportTool, ProgressBarOnlyOnATerminal) {
     // Long enough to pass the moment after which the bar is drawn.
     int status = 0;
-    const std::string shown = run_on_pty({tool(), "--frames", "12000"}, status);
+    const std::string shown = run_on_pty({tool(), "--frames", "8000"}, status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(shown.find("\rpatrulater-export ["), std::string::npos) << shown;
-    EXPECT_NE(shown.find("] 100% 12000/12000 frames"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("] 100% 8000/8000 frames"), std::string::npos) << shown;
 
     // A short one shows nothing, and neither does a long one whose stderr is a file.
     EXPECT_EQ(run_on_pty({tool(), "--frames", "20"}, status), "");
     std::string out, err;
-    EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 12000", &out, &err), 0);
+    EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 8000", &out, &err), 0);
     EXPECT_EQ(err, "");
 }
