@@ -1,8 +1,9 @@
 # Thin wrapper over CMake: `make run` builds and starts the program, `make test` builds and tests.
+# `make asan`, `make reliability` (sanitizers, valgrind, fuzzing) and `make bench` go further.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan clean
+.PHONY: deps build run test asan reliability bench clean
 
 deps:
 	scripts/install-deps
@@ -21,6 +22,12 @@ asan: deps
 	cmake --preset asan
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+reliability: deps
+	scripts/reliability
+
+bench: deps
+	scripts/bench
 
 clean:
 	rm -rf $(BUILD) build-asan
