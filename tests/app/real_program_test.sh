@@ -5,9 +5,10 @@ set -euo pipefail
 BIN=$(readlink -f "$1")
 work=$(mktemp -d)
 XPID=""
-sock="$work/tmux.sock"
+sock="$work/tmux0.sock"
+runs=0
 cleanup() {
-    tmux -S "$sock" kill-server 2>/dev/null || true
+    for s in "$work"/tmux*.sock; do tmux -S "$s" kill-server 2>/dev/null || true; done
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -35,7 +36,10 @@ wait_status() {  # expected status
     rm -f "$work/status"
 }
 start() {  # display
+    # A fresh tmux server for every run: a server that is still shutting down refuses a session.
     tmux -S "$sock" kill-server 2>/dev/null || true
+    runs=$((runs + 1))
+    sock="$work/tmux$runs.sock"
     tmux -S "$sock" new-session -d -s run -x 120 -y 30 \
         "cd '$work' && DISPLAY=$1 '$BIN'; echo \$? > '$work/status'; sleep 60"
 }
