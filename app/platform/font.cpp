@@ -3,7 +3,9 @@
 #include "app/platform/font.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 namespace font {
 namespace {
@@ -164,6 +166,69 @@ constexpr Table build() {
 
 constexpr Table TABLE = build();
 
+// Every glyph leaves row 0 free, so rows 1..8 of a glyph fit the eight bytes of one word.
+constexpr bool row_0_free() {
+    for (const Glyph& g : TABLE.glyphs)
+        if (g.rows[0] != 0) return false;
+    return true;
+}
+static_assert(row_0_free(), "glyph row 0 stays free");
+
+// Blocks of eight columns across the screen.
+constexpr int BLOCKS = SCREEN_W / 8;
+static_assert(SCREEN_W % 8 == 0, "whole blocks across the screen");
+
+// A glyph placed a columns (0..7) right of the start of a block of eight columns, as two words:
+// byte r - 1 of lo holds row r in the columns of that block (bit i: column i of the block),
+// byte r - 1 of hi the part of row r that reaches into the next block.
+struct Placed {
+    std::uint64_t lo, hi;
+};
+
+struct PlacedTable {
+    Placed at[256][8];
+};
+
+constexpr PlacedTable make_placed() {
+    PlacedTable t{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        for (int a = 0; a < 8; ++a) {
+            std::array<std::uint8_t, 8> lo{};
+            std::array<std::uint8_t, 8> hi{};
+            for (int r = 1; r < CELL_H; ++r) {
+                const unsigned v = static_cast<unsigned>(TABLE.glyphs[c].rows[r]) << a;
+                lo[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v & 0xFFu);
+                hi[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v >> 8);
+            }
+            t.at[c][a] = Placed{std::bit_cast<std::uint64_t>(lo), std::bit_cast<std::uint64_t>(hi)};
+        }
+    }
+    return t;
+}
+
+constexpr PlacedTable PLACED = make_placed();
+
+// Byte i of EXPAND[b], in memory order, is 0xFF when bit i of b is set: eight pixels of a row
+// of a block as a mask.
+constexpr std::array<std::uint64_t, 256> make_expand() {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        std::array<std::uint8_t, 8> bytes{};
+        for (unsigned i = 0; i < 8; ++i) bytes[i] = (b >> i) & 1u ? 0xFF : 0x00;
+        t[b] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return t;
+}
+
+constexpr std::array<std::uint64_t, 256> EXPAND = make_expand();
+
+// Row r - 1 of a block word, in the memory order in which make_placed stored it.
+inline unsigned block_row(std::uint64_t block, int r) {
+    std::array<std::uint8_t, 8> bytes;
+    std::memcpy(bytes.data(), &block, sizeof block);
+    return bytes[static_cast<std::size_t>(r - 1)];
+}
+
 }  // namespace
 
 const Glyph& glyph(unsigned char c) {
@@ -186,26 +251,50 @@ int text_width(const char* text) {
 
 void draw_text(Page& page, long long x, long long y, const char* text, std::uint8_t c) {
     if (text == nullptr || y + CELL_H <= 0 || y >= SCREEN_H) return;
-    const bool rows_inside = y >= 0 && y + CELL_H <= SCREEN_H;
+    // The glyphs are first laid side by side into blocks of eight columns (a glyph costs two
+    // ORs of ready-placed words), then each row of each block is written at once through a
+    // byte mask; neighbouring glyphs never write the same bytes twice.
+    // block[b + 1] holds the columns 8 b .. 8 b + 7; block[0] takes what lies left of the
+    // screen and block[BLOCKS + 1] what lies right of it.
+    std::uint64_t block[BLOCKS + 2];
+    long long zeroed = -1;   // blocks 0..zeroed are cleared; glyphs only move right
+    long long first = -1;    // first and last block index touched
+    long long last = -1;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-        if (x >= SCREEN_W) return;
+        if (x >= SCREEN_W) break;
         const Glyph& g = TABLE.glyphs[*p];
+        // On the screen at least in part: a glyph is at most 8 columns wide, so its first
+        // column is at least -7 and its block index at least 0.
         if (x + g.width > 0) {
-            const bool inside = rows_inside && x >= 0 && x + g.width <= SCREEN_W;
-            for (int r = 0; r < CELL_H; ++r) {
-                unsigned bits = g.rows[r];
-                if (bits == 0) continue;
-                const long long py = y + r;
-                if (!inside && (py < 0 || py >= SCREEN_H)) continue;
-                std::uint8_t* row = page.px[py];
-                for (int i = 0; bits != 0; ++i, bits >>= 1) {
-                    if ((bits & 1u) == 0) continue;
-                    const long long px = x + i;
-                    if (inside || (px >= 0 && px < SCREEN_W)) row[px] = c;
-                }
-            }
+            const long long b = (x + 8) / 8;  // x + 8 > 0
+            const int a = static_cast<int>((x + 8) % 8);
+            while (zeroed < b + 1) block[++zeroed] = 0;
+            const Placed& pl = PLACED.at[*p][a];
+            block[b] |= pl.lo;
+            block[b + 1] |= pl.hi;
+            if (first < 0) first = b;
+            last = b + 1;
         }
         x += g.width + SPACING;
+    }
+    if (first < 0) return;
+    if (first < 1) first = 1;
+    if (last > BLOCKS) last = BLOCKS;
+    const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
+    for (int r = 1; r < CELL_H; ++r) {
+        const long long py = y + r;
+        if (py < 0 || py >= SCREEN_H) continue;
+        std::uint8_t* row = page.px[py];
+        for (long long b = first; b <= last; ++b) {
+            // Also written where the mask is empty: cheaper than a branch that text cannot
+            // predict.
+            const std::uint64_t mask = EXPAND[block_row(block[b], r)];
+            std::uint8_t* at = row + 8 * (b - 1);
+            std::uint64_t v;
+            std::memcpy(&v, at, sizeof v);
+            v = (v & ~mask) | (colour & mask);
+            std::memcpy(at, &v, sizeof v);
+        }
     }
 }
 
