@@ -23,6 +23,46 @@ inline void plot(Page& page, long long x, long long y, std::uint8_t c) {
     if (x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX) page.px[y][x] = c;
 }
 
+bool inside(long long x, long long y) {
+    return x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX;
+}
+
+// The common case of a thin line with both end points on the screen: the same steps as the
+// clipped walk below from step 0, through an offset into the page and without bounds checks.
+void inside_line(Page& page, long long x1, long long y1, long long dx, long long dy, bool x_major,
+                 std::uint8_t c, Stroke stroke) {
+    const long long a = x_major ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+    const long long b = x_major ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+    const long long step_x = dx < 0 ? -1 : 1;
+    const long long step_y = dy < 0 ? -SCREEN_W : SCREEN_W;
+    const long long step_major = x_major ? step_x : step_y;
+    const long long step_minor = x_major ? step_y : step_x;
+    std::uint8_t* const px = &page.px[0][0];
+    long long at = y1 * SCREEN_W + x1;
+    long long r = a;
+    if (stroke == Stroke::solid) {
+        for (long long i = 0; i <= a; ++i) {
+            px[at] = c;
+            at += step_major;
+            r += 2 * b;
+            if (r >= 2 * a) {
+                r -= 2 * a;
+                at += step_minor;
+            }
+        }
+        return;
+    }
+    for (long long i = 0; i <= a; ++i) {
+        if (i % DOT_PERIOD < DOT_ON) px[at] = c;
+        at += step_major;
+        r += 2 * b;
+        if (r >= 2 * a) {
+            r -= 2 * a;
+            at += step_minor;
+        }
+    }
+}
+
 // One thin line between points given in 64 bits (the thick line shifts end points by one, which
 // must not overflow an int).  Only the steps whose pixel lies on the screen are walked: the step
 // range is cut first by the major coordinate, then by the minor one, whose step function
@@ -32,6 +72,10 @@ void thin_line(Page& page, long long x1, long long y1, long long x2, long long y
     const long long dx = x2 - x1;
     const long long dy = y2 - y1;
     const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    if (inside(x1, y1) && inside(x2, y2)) {
+        inside_line(page, x1, y1, dx, dy, x_major, c, stroke);
+        return;
+    }
     // Major axis M, minor axis m, spans a >= b >= 0 and step signs.
     const long long m1_major = x_major ? x1 : y1;
     const long long m1_minor = x_major ? y1 : x1;
@@ -242,6 +286,11 @@ void bar(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c) {
     const long long top = std::max<long long>(std::min(y1, y2), 0);
     const long long bottom = std::min<long long>(std::max(y1, y2), Y_MAX);
     if (left > right || top > bottom) return;
+    if (left == 0 && right == X_MAX) {
+        // Whole rows lie one after the other: one memset for all of them.
+        std::memset(&page.px[top][0], c, static_cast<std::size_t>(bottom - top + 1) * SCREEN_W);
+        return;
+    }
     for (long long y = top; y <= bottom; ++y)
         std::memset(&page.px[y][left], c, static_cast<std::size_t>(right - left + 1));
 }
