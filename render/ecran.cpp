@@ -21,7 +21,8 @@ int to_pixel(double v) {
     if (std::isnan(v)) return 0;
     if (v > PIXEL_LIMIT) v = PIXEL_LIMIT;
     if (v < -PIXEL_LIMIT) v = -PIXEL_LIMIT;
-    return static_cast<int>(std::trunc(v));
+    // The conversion itself truncates toward zero, and the value is in range.
+    return static_cast<int>(v);
 }
 
 void CPunct::Deseneaza(const char* text, int culoare) const {
