@@ -37,10 +37,10 @@ inline void apply_env(const EnvChanges& env) {
     }
 }
 
-// Starts argv with the given descriptors as standard input and output (-1 keeps the test's);
-// standard error goes to /dev/null when quiet.
+// Starts argv with the given descriptors as standard input and output (-1 keeps the test's),
+// and fd3 as its descriptor 3 when not -1; standard error goes to /dev/null when quiet.
 inline pid_t spawn(const std::vector<std::string>& argv, const EnvChanges& env, int in_fd, int out_fd,
-                   bool quiet = false) {
+                   bool quiet = false, int fd3 = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     apply_env(env);
@@ -50,7 +50,12 @@ inline pid_t spawn(const std::vector<std::string>& argv, const EnvChanges& env, 
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, STDERR_FILENO);
     }
-    for (int fd = 3; fd < 256; ++fd) close(fd);
+    int first_closed = 3;
+    if (fd3 >= 0) {
+        if (fd3 != 3) dup2(fd3, 3);
+        first_closed = 4;
+    }
+    for (int fd = first_closed; fd < 256; ++fd) close(fd);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -1,0 +1,8 @@
+// The interactive backend: the SDL2 window in graphics mode and the terminal on standard input
+// and output for the console.
+#pragma once
+
+#include "app/platform/backend.h"
+
+// The backend's table, for use_backend.
+const Backend* sdl_backend();

@@ -1,0 +1,96 @@
+// Page-to-pixels conversion for the presenter and the placement of the picture in the window.
+#include "app/platform/present.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Two adjacent pixels at once: entry (a | b << 4) holds the ARGB of index a followed in memory
+// by the ARGB of index b, so one lookup and one 64-bit store convert a pair of page bytes.
+struct PairTable {
+    std::uint64_t pair[256];
+};
+
+PairTable make_pair_table() {
+    PairTable t{};
+    for (int a = 0; a < 16; ++a) {
+        for (int b = 0; b < 16; ++b) {
+            const std::uint32_t two[2] = {palette_argb(a), palette_argb(b)};
+            std::memcpy(&t.pair[a | (b << 4)], two, sizeof two);  // memory order, any endianness
+        }
+    }
+    return t;
+}
+
+// A word loaded from memory as if the machine were little-endian: byte k of memory becomes
+// bits 8k..8k+7 of the value.
+std::uint64_t le_word(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return w;
+    } else {
+        return __builtin_bswap64(w);
+    }
+}
+
+const PairTable& pair_table() {
+    static const PairTable table = make_pair_table();
+    return table;
+}
+
+}  // namespace
+
+std::uint32_t palette_argb(int index) {
+    const std::uint8_t* rgb = PALETTE[index & 15];
+    return 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) |
+           std::uint32_t{rgb[2]};
+}
+
+void page_to_argb(const Page& page, std::uint32_t* out) {
+    const std::uint64_t* pair = pair_table().pair;
+    const std::uint8_t* in = &page.px[0][0];
+    constexpr int count = SCREEN_W * SCREEN_H;  // a multiple of 8: rounds never pass the end
+    static_assert(count % 8 == 0);
+    // Eight page bytes per round, loaded as one word: keeping each byte's low four bits and
+    // folding every odd byte into the high half of the even byte before it puts the four pair
+    // indices in bytes 0, 2, 4 and 6 (in the word's value, so on any byte order).
+    for (int i = 0; i < count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, in + i, sizeof w);
+        w = le_word(w) & 0x0F0F0F0F0F0F0F0Full;
+        w |= w >> 4;
+        std::uint64_t v[4];
+        v[0] = pair[w & 0xFF];
+        v[1] = pair[(w >> 16) & 0xFF];
+        v[2] = pair[(w >> 32) & 0xFF];
+        v[3] = pair[(w >> 48) & 0xFF];
+        std::memcpy(out + i, v, sizeof v);
+    }
+}
+
+ViewRect fit_view(int w, int h) {
+    if (w <= 0 || h <= 0) return ViewRect{0, 0, 0, 0};
+    int vw = 0;
+    int vh = 0;
+    const int scale_w = w / SCREEN_W;
+    const int scale_h = h / SCREEN_H;
+    const int scale = scale_w < scale_h ? scale_w : scale_h;
+    if (scale >= 1) {
+        vw = SCREEN_W * scale;
+        vh = SCREEN_H * scale;
+    } else {
+        // Smaller than the picture: shrink keeping the aspect, in 64-bit to stay exact.
+        const long long by_w = static_cast<long long>(w) * SCREEN_H;  // vh if the width binds
+        const long long by_h = static_cast<long long>(h) * SCREEN_W;  // vw if the height binds
+        if (by_w <= by_h) {
+            vw = w;
+            vh = static_cast<int>(by_w / SCREEN_W);
+        } else {
+            vh = h;
+            vw = static_cast<int>(by_h / SCREEN_H);
+        }
+        if (vw < 1) vw = 1;
+        if (vh < 1) vh = 1;
+    }
+    return ViewRect{(w - vw) / 2, (h - vh) / 2, vw, vh};
+}

@@ -1,0 +1,346 @@
+// The console on standard input and output: ANSI output, cursor row tracking, raw key reading,
+// and the terminal's modes restored on every way out (normal end, atexit, fatal signals).
+#include "app/platform/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/platform/terminal_keys.h"
+
+namespace {
+
+constexpr int ROW_CAP = 1000000000;  // rows counted on output that is not a terminal stop here
+constexpr int QUEUE_SIZE = 256;      // decoded key bytes not read yet
+constexpr int READ_CHUNK = 64;       // bytes taken from the terminal per read
+
+bool g_started = false;
+bool g_in_tty = false;
+bool g_out_tty = false;
+bool g_have_modes = false;    // g_saved holds the terminal's modes
+bool g_end_of_input = false;  // input ended or failed: every read gives Enter from now on
+termios g_saved{};            // the modes found at start, put back on every way out
+termios g_raw_modes{};        // the modes while reading keys
+volatile sig_atomic_t g_raw = 0;  // whether g_raw_modes are in force
+
+CursorTrack g_cursor;
+TerminalKeys g_keys{};
+bool g_plain_after_cr = false;  // input that is not a terminal: the last byte was CR
+
+// Decoded key bytes in a fixed ring.
+unsigned char g_queue[QUEUE_SIZE];
+int g_queue_head = 0;
+int g_queue_count = 0;
+
+void queue_push(const unsigned char* bytes, int n) {
+    for (int i = 0; i < n && g_queue_count < QUEUE_SIZE; ++i) {
+        g_queue[(g_queue_head + g_queue_count) % QUEUE_SIZE] = bytes[i];
+        ++g_queue_count;
+    }
+}
+
+int queue_pop() {
+    const int b = g_queue[g_queue_head];
+    g_queue_head = (g_queue_head + 1) % QUEUE_SIZE;
+    --g_queue_count;
+    return b;
+}
+
+// A fatal signal: the modes go back, then the signal takes its default course (the handler
+// was reset to the default on entry and the signal is not blocked inside it).
+void on_fatal_signal(int sig) {
+    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    raise(sig);
+}
+
+void install_fatal_handler(int sig) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;  // kept ignored
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &sa, nullptr);
+}
+
+void install_stop_handler();
+
+// Ctrl-Z while reading: the shell gets its modes back while the program is stopped, and the
+// reading modes return when it continues.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);  // stopped here until continued
+    install_stop_handler();
+    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+    errno = saved_errno;
+}
+
+void install_stop_handler() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void at_exit_restore() { terminal_restore(); }
+
+void start() {
+    if (g_started) return;
+    g_started = true;
+    g_in_tty = isatty(STDIN_FILENO) == 1;
+    g_out_tty = isatty(STDOUT_FILENO) == 1;
+    if (g_in_tty && tcgetattr(STDIN_FILENO, &g_saved) == 0) {
+        g_have_modes = true;
+        g_raw_modes = g_saved;
+        // Bytes one at a time, as typed, unechoed; CR stays CR (the decoder pairs it with LF).
+        // Ctrl-C and the other signal keys keep working; output processing is left alone.
+        g_raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        g_raw_modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+        g_raw_modes.c_cc[VMIN] = 1;
+        g_raw_modes.c_cc[VTIME] = 0;
+        install_fatal_handler(SIGINT);
+        install_fatal_handler(SIGTERM);
+        install_fatal_handler(SIGHUP);
+        install_fatal_handler(SIGQUIT);
+        struct sigaction old {};
+        if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) install_stop_handler();
+        std::atexit(at_exit_restore);
+    }
+}
+
+void raw_on() {
+    if (!g_have_modes || g_raw) return;
+    g_raw = 1;  // first, so that a signal arriving during the change still restores
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+}
+
+void write_all(const char* text, int len) {
+    while (len > 0) {
+        const ssize_t n = write(STDOUT_FILENO, text, static_cast<size_t>(len));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // output gone: nothing sensible to do with the text
+        }
+        text += n;
+        len -= static_cast<int>(n);
+    }
+}
+
+// The terminal's size in cells, or 0 x 0 when it is not a terminal or does not say.
+void screen_size(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (!g_out_tty) return;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+        width = ws.ws_col;
+        height = ws.ws_row;
+    }
+}
+
+int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void feed_decoder(const unsigned char* bytes, int n) {
+    unsigned char out[TERMINAL_KEY_MAX_BYTES];
+    for (int i = 0; i < n; ++i) queue_push(out, terminal_key_byte(g_keys, bytes[i], out));
+}
+
+void feed_timeout() {
+    unsigned char out[TERMINAL_KEY_MAX_BYTES];
+    queue_push(out, terminal_key_timeout(g_keys, out));
+}
+
+// Waits up to timeout_ms (-1: no limit) for terminal bytes and decodes them. Returns false when
+// the wait ran out; the end of the input counts as bytes that came.
+bool take_terminal_bytes(int timeout_ms) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, timeout_ms);
+    if (r < 0) {
+        if (errno == EINTR) return true;  // a signal that let us live (a resize): look again
+        g_end_of_input = true;
+        return true;
+    }
+    if (r == 0) return false;
+    // Room for what the bytes can decode to, so that nothing read is lost.
+    int want = (QUEUE_SIZE - g_queue_count) / TERMINAL_KEY_MAX_BYTES;
+    if (want > READ_CHUNK) want = READ_CHUNK;
+    if (want < 1) return true;
+    unsigned char buf[READ_CHUNK];
+    const ssize_t n = read(STDIN_FILENO, buf, static_cast<size_t>(want));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n <= 0) {
+        g_end_of_input = true;  // hung up or closed
+        return true;
+    }
+    feed_decoder(buf, static_cast<int>(n));
+    return true;
+}
+
+// Input that is not a terminal: one byte as it comes, LF (or CR, CR LF) as Enter.
+int read_plain_byte() {
+    for (;;) {
+        if (g_end_of_input) return 13;
+        unsigned char b = 0;
+        const ssize_t n = read(STDIN_FILENO, &b, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            g_end_of_input = true;
+            return 13;
+        }
+        const bool after_cr = g_plain_after_cr;
+        g_plain_after_cr = b == '\r';
+        if (b == '\n' && after_cr) continue;
+        if (b == '\n' || b == '\r') return 13;
+        return b;
+    }
+}
+
+}  // namespace
+
+void track_output(CursorTrack& c, const char* text, int len, int width, int height) {
+    const int bottom = height > 0 ? height : ROW_CAP;
+    auto next_row = [&] {
+        if (c.row < bottom) ++c.row;
+        c.col = 1;
+    };
+    for (int i = 0; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\n') {
+            next_row();  // output processing turns it into CR LF
+        } else if (b == '\r') {
+            c.col = 1;
+        } else if (b == '\b') {
+            if (c.col > 1) --c.col;
+            if (width > 0 && c.col > width) c.col = width;
+        } else if (b == '\t') {
+            c.col = ((c.col - 1) / 8 + 1) * 8 + 1;
+            if (width > 0 && c.col > width) c.col = width;
+        } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xC0)) {
+            // Control bytes and the continuation bytes of UTF-8 take no cell.
+        } else {
+            if (width > 0 && c.col > width) next_row();
+            if (c.col <= ROW_CAP) ++c.col;
+        }
+    }
+}
+
+void terminal_write(const char* text, int len) {
+    start();
+    if (len <= 0) return;
+    write_all(text, len);
+    int width = 0;
+    int height = 0;
+    screen_size(width, height);
+    track_output(g_cursor, text, len, width, height);
+}
+
+void terminal_clear() {
+    start();
+    if (g_out_tty) {
+        static const char seq[] = "\x1b[2J\x1b[H";
+        write_all(seq, static_cast<int>(sizeof seq - 1));
+    } else if (g_cursor.col != 1) {
+        write_all("\n", 1);
+    }
+    g_cursor = CursorTrack{};
+}
+
+void terminal_goto(int x, int y) {
+    start();
+    if (g_out_tty) {
+        int width = 0;
+        int height = 0;
+        screen_size(width, height);
+        x = clamp_int(x, 1, width > 0 ? width : 9999);
+        y = clamp_int(y, 1, height > 0 ? height : 9999);
+        char seq[32];
+        const int n = std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", y, x);
+        write_all(seq, n);
+        g_cursor.row = y;
+        g_cursor.col = x;
+        return;
+    }
+    if (x == 1 && g_cursor.col != 1) {
+        write_all("\n", 1);
+        g_cursor.col = 1;
+    }
+    g_cursor.row = clamp_int(y, 1, ROW_CAP);
+}
+
+int terminal_row() {
+    start();
+    return g_cursor.row;
+}
+
+void terminal_delete_line() {
+    start();
+    if (!g_out_tty) return;
+    static const char seq[] = "\x1b[M";
+    write_all(seq, static_cast<int>(sizeof seq - 1));
+    g_cursor.col = 1;
+}
+
+bool terminal_key_waiting() {
+    start();
+    if (g_queue_count > 0 || g_end_of_input) return true;
+    if (!g_in_tty) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        // Readable, ended or failed: a read will not block (an ended input gives Enter).
+        return poll(&p, 1, 0) > 0;
+    }
+    raw_on();
+    // Whatever is there now; a started sequence gets its short wait to complete. Bounded: a
+    // terminal that keeps sending cannot hold the caller here.
+    for (int round = 0; round < 8 && g_queue_count == 0 && !g_end_of_input; ++round) {
+        const bool pending = terminal_key_pending(g_keys);
+        if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : 0)) {
+            if (!pending) break;
+            feed_timeout();
+        }
+    }
+    terminal_restore();
+    return g_queue_count > 0 || g_end_of_input;
+}
+
+int terminal_read_key() {
+    start();
+    if (g_queue_count > 0) return queue_pop();
+    if (!g_in_tty) return read_plain_byte();
+    raw_on();
+    while (g_queue_count == 0 && !g_end_of_input) {
+        const bool pending = terminal_key_pending(g_keys);
+        if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : -1)) feed_timeout();
+    }
+    terminal_restore();
+    if (g_queue_count == 0) feed_timeout();  // the input ended inside a sequence
+    return g_queue_count > 0 ? queue_pop() : 13;
+}
+
+void terminal_restore() {
+    if (!g_raw) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    g_raw = 0;
+}
+
+void terminal_sleep_ms(unsigned ms) {
+    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,41 @@
+// The text console on the process's standard input and output: ANSI output with the cursor row
+// tracked from what was written, raw byte-at-a-time key reading that leaves the terminal as it
+// found it on every way out, and plain readable behaviour when either side is not a terminal.
+// Relies on POSIX termios, poll and signals, and on the decoder of terminal_keys.h.
+#pragma once
+
+// Writes text. On a terminal the cursor row follows the line ends and the wrapping at the
+// terminal's width, held within its height.
+void terminal_write(const char* text, int len);
+// Clears the screen, cursor to column 1 of row 1 (on a terminal; elsewhere only ends a started
+// line).
+void terminal_clear();
+// Cursor to column x, row y. Elsewhere than on a terminal nothing is written, except a line end
+// when x is 1 and the output is not at the start of a line, so that rewritten lines follow one
+// another.
+void terminal_goto(int x, int y);
+// The cursor row, 1-based.
+int terminal_row();
+// Deletes the cursor's row (rows below move up); nothing elsewhere than on a terminal.
+void terminal_delete_line();
+
+// Whether a key byte is waiting; never blocks for longer than the wait that tells a lone Esc
+// from a key's sequence. At the end of the input, true.
+bool terminal_key_waiting();
+// The next key byte, waiting for it. At the end of the input, 13 (Enter) every time.
+int terminal_read_key();
+
+// Puts the terminal back in the mode it had before any key was read; harmless at any time.
+void terminal_restore();
+
+// Waits ms milliseconds, sleeping.
+void terminal_sleep_ms(unsigned ms);
+
+// Cursor tracking over written bytes, kept apart so that it can be checked on its own.
+struct CursorTrack {
+    int row = 1;
+    int col = 1;  // width + 1 after a character written in the last column (wrap pending)
+};
+// Advances the cursor over text as a terminal of width x height cells would; a width or height
+// of 0 means no wrapping or no bottom row.
+void track_output(CursorTrack& c, const char* text, int len, int width, int height);

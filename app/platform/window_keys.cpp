@@ -1,0 +1,101 @@
+// Mapping of SDL keyboard events to getch bytes.
+#include "app/platform/window_keys.h"
+
+namespace {
+
+// The code after the leading 0 of an extended key, or -1.
+int extended_code(SDL_Keycode sym, Uint16 mod) {
+    switch (sym) {
+        case SDLK_PAGEUP: return 73;
+        case SDLK_PAGEDOWN: return 81;
+        case SDLK_HOME: return 71;
+        case SDLK_END: return 79;
+        case SDLK_UP: return 72;
+        case SDLK_DOWN: return 80;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_INSERT: return 82;
+        case SDLK_DELETE: return 83;
+        default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + static_cast<int>(sym - SDLK_F1);
+    // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits
+    // arrive as text.
+    if ((mod & KMOD_NUM) == 0) {
+        switch (sym) {
+            case SDLK_KP_9: return 73;
+            case SDLK_KP_3: return 81;
+            case SDLK_KP_7: return 71;
+            case SDLK_KP_1: return 79;
+            case SDLK_KP_8: return 72;
+            case SDLK_KP_2: return 80;
+            case SDLK_KP_4: return 75;
+            case SDLK_KP_6: return 77;
+            case SDLK_KP_0: return 82;
+            case SDLK_KP_PERIOD: return 83;
+            default: break;
+        }
+    }
+    return -1;
+}
+
+// The code point at the start of a UTF-8 text, or -1 when it is malformed.
+long first_code_point(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (s[0] < 0x80) return s[0];
+    int extra = 0;
+    long cp = 0;
+    if ((s[0] & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = s[0] & 0x1F;
+    } else if ((s[0] & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = s[0] & 0x0F;
+    } else if ((s[0] & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = s[0] & 0x07;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return -1;  // also stops at the terminating zero
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+int window_key_bytes(const SDL_Event& event, unsigned char out[WINDOW_KEY_MAX_BYTES]) {
+    if (event.type == SDL_TEXTINPUT) {
+        // One key gives one character; a longer text (an input method's result) keeps its first.
+        const long cp = first_code_point(event.text.text);
+        if (cp < 1 || cp > 255) return 0;
+        out[0] = static_cast<unsigned char>(cp);
+        return 1;
+    }
+    if (event.type != SDL_KEYDOWN) return 0;
+    const SDL_Keycode sym = event.key.keysym.sym;
+    const Uint16 mod = event.key.keysym.mod;
+    switch (sym) {
+        case SDLK_ESCAPE: out[0] = 27; return 1;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER: out[0] = 13; return 1;
+        case SDLK_BACKSPACE: out[0] = 8; return 1;
+        case SDLK_TAB: out[0] = 9; return 1;
+        default: break;
+    }
+    const int code = extended_code(sym, mod);
+    if (code >= 0) {
+        out[0] = 0;
+        out[1] = static_cast<unsigned char>(code);
+        return 2;
+    }
+    // Control characters give no text event, so Ctrl with a letter is taken from the key.
+    if ((mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0 && sym >= SDLK_a && sym <= SDLK_z) {
+        out[0] = static_cast<unsigned char>(sym - SDLK_a + 1);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The SDL2 window that shows the visual page: a whole-factor scaled, letterboxed, crisp picture
+// that redraws itself on expose and resize, and the window's keyboard as getch bytes.
+// Closing the window ends the program at once with status 0 (end_program of console.h).
+// Relies on SDL2, present.h and window_keys.h.
+#pragma once
+
+#include "app/platform/graphics.h"
+
+// Opens the window; on failure writes SDL's reason into err and returns false.
+bool window_open(char* err, int errlen);
+// Closes the window and SDL; harmless when it is not open.
+void window_close();
+bool window_is_open();
+// Shows a page and keeps it for redrawing.
+void window_present(const Page& page);
+// Handles the window's pending events without waiting; whether a key byte is waiting.
+bool window_key_waiting();
+// The next key byte from the window, waiting for it while handling the window's events.
+int window_read_key();
+// Waits ms milliseconds, sleeping, while the window keeps redrawing, queueing keys and
+// answering a close.
+void window_wait_ms(unsigned ms);

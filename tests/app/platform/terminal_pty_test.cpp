@@ -1,0 +1,307 @@
+// Tests of the terminal console: the cursor tracking on its own, then the probe program in a
+// pseudo-terminal (modes restored on every way out, keys decoded, output sequences) and with
+// plain pipes (readable output, closed input that never hangs).
+#include "app/platform/terminal.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <utmp.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/app/platform/real_test_util.h"
+
+namespace {
+
+using real_test::describe;
+using real_test::read_to_end;
+using real_test::read_until;
+using real_test::wait_exit;
+
+// ---- Cursor tracking ----
+
+struct TrackCase {
+    const char* name;
+    std::string text;
+    int width, height;
+    int row, col;  // expected afterwards, from row 1, column 1
+};
+
+const TrackCase TRACK_CASES[] = {
+    {"plain text", "abc", 80, 24, 1, 4},
+    {"line ends", "a\nb\n", 80, 24, 3, 1},
+    {"carriage return", "abc\r", 80, 24, 1, 1},
+    {"held at the bottom row", "1\n2\n3\n4\n5\n6\n", 80, 4, 4, 1},
+    {"no bottom without a height", "1\n2\n3\n4\n5\n6\n", 0, 0, 7, 1},
+    {"last column leaves the wrap pending", "abcd", 4, 24, 1, 5},
+    {"the next character wraps", "abcde", 4, 24, 2, 2},
+    {"a line end after a full row is one row", "abcd\n", 4, 24, 2, 1},
+    {"no wrap without a width", std::string(300, 'x'), 0, 0, 1, 301},
+    {"UTF-8 takes one cell", "\xc3\xa9t\xc3\xa9", 80, 24, 1, 4},
+    {"backspace and tab", "ab\b\tx", 80, 24, 1, 10},
+    {"control bytes take no cell", "a\x07" "b", 80, 24, 1, 3},
+};
+
+TEST(TerminalCursor, TracksRowsAndColumns) {
+    for (const TrackCase& c : TRACK_CASES) {
+        CursorTrack t;
+        track_output(t, c.text.data(), static_cast<int>(c.text.size()), c.width, c.height);
+        EXPECT_TRUE(t.row == c.row && t.col == c.col)
+            << c.name << " (width " << c.width << ", height " << c.height << "): expected row "
+            << c.row << " col " << c.col << ", got row " << t.row << " col " << t.col;
+    }
+}
+
+// ---- The probe in a pseudo-terminal ----
+
+// A probe started on a new pseudo-terminal that the test holds both sides of.
+struct PtyProbe {
+    int master = -1;
+    int slave = -1;  // kept open here, so the modes can be read after the probe ends
+    pid_t pid = -1;
+    termios before{};
+    std::string out;
+
+    bool start(const std::vector<std::string>& args, int rows = 24, int cols = 80) {
+        termios t{};
+        cfmakeraw(&t);  // then back to an ordinary cooked terminal, known field by field
+        t.c_iflag = ICRNL | IXON | BRKINT;
+        t.c_oflag = OPOST | ONLCR;
+        t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+        t.c_cc[VINTR] = 3;
+        t.c_cc[VQUIT] = 28;
+        t.c_cc[VERASE] = 127;
+        t.c_cc[VKILL] = 21;
+        t.c_cc[VEOF] = 4;
+        t.c_cc[VSUSP] = 26;
+        t.c_cc[VMIN] = 1;
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        if (openpty(&master, &slave, nullptr, &t, &ws) != 0) return false;
+        tcgetattr(slave, &before);
+        std::vector<std::string> argv{PROBE_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid = fork();
+        if (pid == 0) {
+            close(master);
+            if (login_tty(slave) != 0) _exit(126);
+            const rlimit no_core{0, 0};  // Ctrl-\ must not leave core files behind
+            setrlimit(RLIMIT_CORE, &no_core);
+            for (int fd = 3; fd < 256; ++fd) close(fd);
+            std::vector<char*> a;
+            for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+            a.push_back(nullptr);
+            execv(a[0], a.data());
+            _exit(127);
+        }
+        return pid > 0;
+    }
+
+    bool modes(termios& t) const { return tcgetattr(slave, &t) == 0; }
+
+    // Waits until the probe has put the terminal in its reading mode.
+    bool wait_raw(int timeout_ms) const {
+        const long long end = real_test::now_ms() + timeout_ms;
+        while (real_test::now_ms() < end) {
+            termios t{};
+            if (modes(t) && (t.c_lflag & (ICANON | ECHO)) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    void type(const std::string& bytes) const {
+        ssize_t n = write(master, bytes.data(), bytes.size());
+        (void)n;
+    }
+
+    ~PtyProbe() {
+        if (pid > 0) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+};
+
+// The fields that reading keys changes, compared one by one.
+std::string mode_difference(const termios& want, const termios& got) {
+    std::string d;
+    if (want.c_iflag != got.c_iflag) d += " c_iflag";
+    if (want.c_oflag != got.c_oflag) d += " c_oflag";
+    if (want.c_lflag != got.c_lflag) d += " c_lflag";
+    if (want.c_cflag != got.c_cflag) d += " c_cflag";
+    if (want.c_cc[VMIN] != got.c_cc[VMIN]) d += " VMIN";
+    if (want.c_cc[VTIME] != got.c_cc[VTIME]) d += " VTIME";
+    return d.empty() ? "" : "modes differ in" + d;
+}
+
+TEST(TerminalPty, KeysDecodedAndModesRestoredAfterNormalEnd) {
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"keys", "12"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "ready", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000)) << "the probe never put the terminal in its reading mode";
+    termios during{};
+    ASSERT_TRUE(p.modes(during));
+    EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl-C must still interrupt while reading";
+    // PageUp, PageDown, Up (SS3), Delete, F5, DEL, CR LF: twelve key bytes; then a '+' too many.
+    p.type("\x1b[5~\x1b[6~\x1bOA\x1b[3~\x1b[15~\x7f\r\n+");
+    ASSERT_TRUE(read_until(p.master, p.out, "done", 5000)) << "probe output: " << p.out;
+    int status = 0;
+    ASSERT_TRUE(wait_exit(p.pid, 5000, status)) << "probe did not end";
+    p.pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected exit status 0, got "
+                                                                << describe(status);
+    const std::string want =
+        "key 0\r\nkey 73\r\nkey 0\r\nkey 81\r\nkey 0\r\nkey 72\r\nkey 0\r\nkey 83\r\nkey 0\r\n"
+        "key 63\r\nkey 8\r\nkey 13\r\n";
+    EXPECT_NE(p.out.find(want), std::string::npos) << "expected the keys\n" << want << "got\n" << p.out;
+    EXPECT_EQ(p.out.find("key 43"), std::string::npos) << "more keys read than asked: " << p.out;
+    termios after{};
+    ASSERT_TRUE(p.modes(after));
+    EXPECT_EQ(mode_difference(p.before, after), "") << "after a normal end";
+}
+
+TEST(TerminalPty, LoneEscAndTheKeyAfterIt) {
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"keys", "3"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "ready", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000));
+    p.type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    p.type("[");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    p.type("\x1b\x1b[D");
+    ASSERT_TRUE(read_until(p.master, p.out, "done", 5000)) << "probe output: " << p.out;
+    EXPECT_NE(p.out.find("key 27\r\nkey 91\r\nkey 27\r\ndone"), std::string::npos)
+        << "expected Esc alone, '[' after the silence, then Esc from the Esc Esc pair; got\n"
+        << p.out;
+}
+
+struct SignalCase {
+    const char* name;
+    int sig;
+    const char* typed;  // bytes typed into the terminal instead of a kill(), or nullptr
+};
+
+const SignalCase SIGNAL_CASES[] = {
+    {"SIGINT", SIGINT, nullptr},
+    {"Ctrl-C typed", SIGINT, "\x03"},
+    {"SIGTERM", SIGTERM, nullptr},
+    {"SIGHUP", SIGHUP, nullptr},
+    {"Ctrl-\\ typed", SIGQUIT, "\x1c"},
+};
+
+TEST(TerminalPty, ModesRestoredWhenASignalEndsTheRead) {
+    for (const SignalCase& c : SIGNAL_CASES) {
+        SCOPED_TRACE(c.name);
+        PtyProbe p;
+        ASSERT_TRUE(p.start({"wait"}));
+        ASSERT_TRUE(read_until(p.master, p.out, "waiting", 5000)) << "probe output: " << p.out;
+        ASSERT_TRUE(p.wait_raw(5000)) << "the probe never put the terminal in its reading mode";
+        if (c.typed != nullptr) {
+            p.type(c.typed);
+        } else {
+            kill(p.pid, c.sig);
+        }
+        int status = 0;
+        ASSERT_TRUE(wait_exit(p.pid, 5000, status)) << "probe did not end";
+        p.pid = -1;
+        // The signal still ends the program as it would without our handler.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+            << "expected death by signal " << c.sig << ", got " << describe(status);
+        termios after{};
+        ASSERT_TRUE(p.modes(after));
+        EXPECT_EQ(mode_difference(p.before, after), "");
+    }
+}
+
+TEST(TerminalPty, HangupOfTheTerminalEndsTheRead) {
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"wait"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "waiting", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000));
+    close(p.master);
+    p.master = -1;
+    close(p.slave);
+    p.slave = -1;
+    int status = 0;
+    EXPECT_TRUE(wait_exit(p.pid, 5000, status)) << "probe still reading after the hang-up";
+    p.pid = -1;
+}
+
+TEST(TerminalPty, OutputSequencesAndRowHeldAtTheBottom) {
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"screen"}, 5, 80));
+    ASSERT_TRUE(read_until(p.master, p.out, "rows 1 5\r\n", 5000)) << "probe output: " << p.out;
+    int status = 0;
+    ASSERT_TRUE(wait_exit(p.pid, 5000, status)) << "probe did not end";
+    p.pid = -1;
+    read_to_end(p.master, p.out, 50);  // anything after it (there should be nothing)
+    std::string want = "\x1b[2J\x1b[Habc\r\nline2\r\n\x1b[3;1H\x1b[M: 1\x1b[3;1H\x1b[M: 12\r\n";
+    for (int i = 0; i < 10; ++i) want += "x\r\n";
+    want += "rows 1 5\r\n";
+    EXPECT_EQ(p.out, want);
+}
+
+// ---- The probe with plain pipes ----
+
+struct PipeRun {
+    std::string out;
+    int status = 0;
+    bool ended = false;
+};
+
+// Runs the probe with its input from a pipe holding input (then closed) and its output to a
+// pipe.
+PipeRun run_with_pipes(const std::vector<std::string>& args, const std::string& input) {
+    int in[2];
+    int out[2];
+    PipeRun r;
+    if (pipe(in) != 0 || pipe(out) != 0) return r;
+    std::vector<std::string> argv{PROBE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = real_test::spawn(argv, {}, in[0], out[1]);
+    close(in[0]);
+    close(out[1]);
+    ssize_t n = write(in[1], input.data(), input.size());
+    (void)n;
+    close(in[1]);
+    read_to_end(out[0], r.out, 5000);
+    close(out[0]);
+    r.ended = wait_exit(pid, 5000, r.status);
+    return r;
+}
+
+TEST(TerminalPipes, ClosedInputGivesEnterAndNeverHangs) {
+    const PipeRun r = run_with_pipes({"eof"}, "");
+    ASSERT_TRUE(r.ended) << "probe hung on a closed input; output: " << r.out;
+    EXPECT_EQ(r.out, "kbhit 1\nkey 13\nkey 13\nkey 13\nkbhit 1\n");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << describe(r.status);
+}
+
+TEST(TerminalPipes, BytesComeAsTheyAreWithLineEndsAsEnter) {
+    // No escape decoding off a terminal; LF, CR and CR LF are each one Enter.
+    const PipeRun r = run_with_pipes({"keys", "8"}, "a\n\x1b[5~\r\nb\r");
+    ASSERT_TRUE(r.ended) << "output: " << r.out;
+    EXPECT_EQ(r.out, "ready\nkey 97\nkey 13\nkey 27\nkey 91\nkey 53\nkey 126\nkey 13\nkey 98\ndone\n");
+}
+
+TEST(TerminalPipes, OutputHasNoEscapesAndRewritesFollowEachOther) {
+    const PipeRun r = run_with_pipes({"screen"}, "");
+    ASSERT_TRUE(r.ended) << "output: " << r.out;
+    std::string want = "abc\nline2\n: 1\n: 12\n";
+    for (int i = 0; i < 10; ++i) want += "x\n";
+    want += "rows 1 14\n";
+    EXPECT_EQ(r.out, want);
+}
+
+}  // namespace

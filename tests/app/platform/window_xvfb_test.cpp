@@ -1,0 +1,463 @@
+// Tests of the SDL window on a real X server (Xvfb): the picture on screen at twice its size,
+// page flips, redraws after a resize, keys typed into the window, the window's close button
+// ending the program with status 0, and the failure to open without a display.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/app/platform/real_test_util.h"
+
+namespace {
+
+using real_test::describe;
+using real_test::read_until;
+using real_test::run_command;
+using real_test::wait_exit;
+
+// The screen as 0xRRGGBB values, read from an X window dump (XWD).
+struct Screenshot {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w && y < h ? rgb[static_cast<size_t>(y) * w + x] : 0xDEADBEEF;
+    }
+};
+
+std::uint32_t be32(const std::string& s, size_t off) {
+    return (std::uint32_t{static_cast<unsigned char>(s[off])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(s[off + 1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(s[off + 2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(s[off + 3])};
+}
+
+// The value of a colour channel under its mask, scaled to 0..255.
+std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const std::uint32_t max = mask >> shift;
+    return ((pixel & mask) >> shift) * 255u / max;
+}
+
+// Parses a true-colour ZPixmap dump as xwd writes it: a big-endian header, the colour table,
+// then the rows in the byte order that the header names. Depth-24 pixels take 3 or 4 bytes as
+// the header's bits per pixel says; rows may be longer than their pixels.
+bool parse_xwd(const std::string& d, Screenshot& s) {
+    if (d.size() < 100) return false;
+    const std::uint32_t header_size = be32(d, 0);
+    const std::uint32_t format = be32(d, 8);
+    const std::uint32_t width = be32(d, 16);
+    const std::uint32_t height = be32(d, 20);
+    const std::uint32_t byte_order = be32(d, 28);
+    const std::uint32_t bits_per_pixel = be32(d, 44);
+    const std::uint32_t bytes_per_line = be32(d, 48);
+    const std::uint32_t masks[3] = {be32(d, 56), be32(d, 60), be32(d, 64)};
+    const std::uint32_t ncolors = be32(d, 76);
+    if (format != 2 || width == 0 || width > 8192 || height > 8192) return false;
+    if (bits_per_pixel != 24 && bits_per_pixel != 32) return false;
+    const std::uint32_t bytes_per_pixel = bits_per_pixel / 8;
+    const size_t data = header_size + static_cast<size_t>(ncolors) * 12;
+    if (d.size() < data + static_cast<size_t>(bytes_per_line) * height) return false;
+    s.w = static_cast<int>(width);
+    s.h = static_cast<int>(height);
+    s.rgb.assign(static_cast<size_t>(width) * height, 0);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const size_t o = data + static_cast<size_t>(y) * bytes_per_line + x * bytes_per_pixel;
+            std::uint32_t p = 0;
+            for (std::uint32_t i = 0; i < bytes_per_pixel; ++i) {
+                const std::uint32_t b = static_cast<unsigned char>(d[o + i]);
+                p |= byte_order == 0 ? b << (8 * i) : b << (8 * (bytes_per_pixel - 1 - i));
+            }
+            s.rgb[static_cast<size_t>(y) * width + x] =
+                (channel(p, masks[0]) << 16) | (channel(p, masks[1]) << 8) | channel(p, masks[2]);
+        }
+    }
+    return true;
+}
+
+std::string hex(std::uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%06X", v);
+    return b;
+}
+
+// ---- A window manager's close button, without a window manager ----
+
+bool write_exact(int fd, const unsigned char* b, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, b, n);
+        if (w <= 0) return false;
+        b += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool read_exact(int fd, unsigned char* b, size_t n) {
+    while (n > 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        const ssize_t r = read(fd, b, n);
+        if (r <= 0) return false;
+        b += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+void put16(unsigned char* b, std::uint32_t v) {
+    b[0] = static_cast<unsigned char>(v);
+    b[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(unsigned char* b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b + 2, v >> 16);
+}
+
+std::uint32_t get32(const unsigned char* b) {
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+}
+
+// Sends WM_DELETE_WINDOW to the window, the message with which a window manager asks a window
+// to close. Speaks the X protocol (little-endian, no authorisation, as Xvfb takes local clients)
+// over the display's local socket. Returns false with the reason in why.
+bool send_wm_delete(const std::string& display, std::uint32_t window, std::string& why) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", std::atoi(display.c_str() + 1));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        why = std::string("cannot connect to ") + addr.sun_path;
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char head[8];
+    if (!write_exact(fd, setup, sizeof setup) || !read_exact(fd, head, sizeof head) || head[0] != 1) {
+        why = "connection set-up refused";
+        return false;
+    }
+    std::vector<unsigned char> rest((head[6] | head[7] << 8) * 4u);
+    if (!read_exact(fd, rest.data(), rest.size())) {
+        why = "connection set-up cut short";
+        return false;
+    }
+    auto intern = [&](const char* name, std::uint32_t& atom) {
+        const size_t len = std::strlen(name);
+        const size_t padded = (len + 3) & ~size_t{3};
+        std::vector<unsigned char> req(8 + padded, 0);
+        req[0] = 16;  // InternAtom, creating it if need be
+        put16(&req[2], static_cast<std::uint32_t>(req.size() / 4));
+        put16(&req[4], static_cast<std::uint32_t>(len));
+        std::memcpy(&req[8], name, len);
+        unsigned char reply[32];
+        if (!write_exact(fd, req.data(), req.size()) || !read_exact(fd, reply, sizeof reply) || reply[0] != 1) {
+            return false;
+        }
+        atom = get32(reply + 8);
+        return true;
+    };
+    std::uint32_t protocols = 0;
+    std::uint32_t del = 0;
+    if (!intern("WM_PROTOCOLS", protocols) || !intern("WM_DELETE_WINDOW", del)) {
+        why = "InternAtom failed";
+        return false;
+    }
+    unsigned char send[44] = {};
+    send[0] = 25;  // SendEvent, to the window's creator (empty event mask), not propagated
+    put16(send + 2, 11);
+    put32(send + 4, window);
+    unsigned char* ev = send + 12;
+    ev[0] = 33;  // ClientMessage
+    ev[1] = 32;  // format: 32-bit data
+    put32(ev + 4, window);
+    put32(ev + 8, protocols);
+    put32(ev + 12, del);
+    put32(ev + 16, 0);  // CurrentTime
+    // GetInputFocus after it: its reply (or an error before it) says the event went out.
+    const unsigned char sync[4] = {43, 0, 1, 0};
+    unsigned char reply[32];
+    if (!write_exact(fd, send, sizeof send) || !write_exact(fd, sync, sizeof sync) ||
+        !read_exact(fd, reply, sizeof reply) || reply[0] != 1) {
+        why = "SendEvent failed";
+        return false;
+    }
+    return true;
+}
+
+// A spot of the picture (page coordinates) and the colour it must show.
+struct Spot {
+    const char* name;
+    int x, y;
+    std::uint32_t rgb;
+};
+
+// Page 0 of the probe's pattern, at 2x: each page pixel is a 2x2 block, so both the block's
+// corners are looked at, and the lone pixel's neighbours on either side.
+const Spot PAGE0_SPOTS[] = {
+    {"yellow corner block", 5, 5, 0xFFFF55},
+    {"blue ground", 15, 5, 0x0000AA},
+    {"red far corner block", 635, 345, 0xAA0000},
+    {"white middle bar", 320, 175, 0xFFFFFF},
+    {"the lone light green pixel", 100, 100, 0x55FF55},
+    {"blue left of the lone pixel", 99, 100, 0x0000AA},
+    {"blue right of the lone pixel", 101, 100, 0x0000AA},
+    {"blue below the lone pixel", 100, 101, 0x0000AA},
+};
+
+const Spot PAGE1_SPOTS[] = {
+    {"light magenta corner block", 5, 5, 0xFF55FF},
+    {"green ground", 15, 5, 0x00AA00},
+    {"green far corner", 635, 345, 0x00AA00},
+};
+
+// Each test gets its own X server, so tests may run side by side.
+class WindowXvfb : public ::testing::Test {
+protected:
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t probe_ = -1;
+    int probe_out_ = -1;
+    std::string out_;
+    std::string window_;
+    int wx_ = 0, wy_ = 0, ww_ = 0, wh_ = 0;
+
+    void SetUp() override {
+        for (const char* p : {"Xvfb", "xdotool", "xwd"}) {
+            if (!real_test::have_program(p)) GTEST_SKIP() << p << " is not installed (scripts/install-deps)";
+        }
+        // Xvfb picks a free display itself and writes its number once it accepts connections.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb_ = real_test::spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+                                  "tcp"},
+                                 {}, -1, -1, true, fds[1]);
+        close(fds[1]);
+        ASSERT_GT(xvfb_, 0);
+        std::string number;
+        const bool got = read_until(fds[0], number, "\n", 10000);
+        close(fds[0]);
+        ASSERT_TRUE(got && !number.empty()) << "Xvfb did not start";
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+
+    void TearDown() override {
+        if (probe_ > 0) {
+            int status = 0;
+            kill(probe_, SIGKILL);
+            waitpid(probe_, &status, 0);
+        }
+        if (probe_out_ >= 0) close(probe_out_);
+        if (xvfb_ > 0) {
+            int status = 0;
+            kill(xvfb_, SIGTERM);
+            if (!wait_exit(xvfb_, 3000, status)) kill(xvfb_, SIGKILL);
+        }
+    }
+
+    real_test::EnvChanges x_env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}; }
+
+    // The probe's environment. Under the leak checker, SDL's video leaves blocks behind that are
+    // not ours: one inside libdbus, and some held by libraries that SDL unloads as it quits (their
+    // stacks cannot even be named then). The check is off for windowed runs only; the console
+    // runs of the same code stay checked.
+    real_test::EnvChanges probe_env() const {
+        real_test::EnvChanges env = x_env();
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != 0 ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0");
+        return env;
+    }
+
+    // Starts the probe in a window mode and waits for its window.
+    void start_probe(const char* mode) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const int null_in = open("/dev/null", O_RDONLY);
+        probe_ = real_test::spawn({PROBE_PATH, mode}, probe_env(), null_in, fds[1]);
+        close(null_in);
+        close(fds[1]);
+        probe_out_ = fds[0];
+        ASSERT_TRUE(read_until(probe_out_, out_, "ready\n", 10000)) << "probe output: " << out_;
+        std::string ids;
+        for (int i = 0; i < 50 && window_.empty(); ++i) {
+            run_command("xdotool search --name '^patrulater$'", x_env(), ids, 5000);
+            window_ = ids.substr(0, ids.find('\n'));
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(window_.empty()) << "no window named patrulater appeared";
+        ASSERT_TRUE(read_geometry());
+    }
+
+    bool read_geometry() {
+        std::string g;
+        if (run_command("xdotool getwindowgeometry --shell " + window_, x_env(), g, 5000) != 0) return false;
+        return std::sscanf(g.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &wx_, &wy_, &ww_, &wh_) == 4;
+    }
+
+    bool screenshot(Screenshot& s) {
+        std::string d;
+        return run_command("xwd -root -silent", x_env(), d, 10000) == 0 && parse_xwd(d, s);
+    }
+
+    // Looks at the spots (page coordinates, shown at scale from the picture's origin ox, oy in
+    // the window) until they all show their colours, for a few seconds while the window comes.
+    std::string wrong_spots(const Spot* spots, size_t n, int ox, int oy, int scale) {
+        std::string wrong;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            Screenshot s;
+            wrong.clear();
+            if (!screenshot(s)) {
+                wrong = "no screenshot";
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    for (int dy = 0; dy < scale; ++dy) {
+                        for (int dx = 0; dx < scale; ++dx) {
+                            const int sx = wx_ + ox + spots[i].x * scale + dx;
+                            const int sy = wy_ + oy + spots[i].y * scale + dy;
+                            const std::uint32_t got = s.at(sx, sy);
+                            if (got != spots[i].rgb && wrong.size() < 2000) {
+                                wrong += std::string(spots[i].name) + " at screen (" + std::to_string(sx) + ", " +
+                                         std::to_string(sy) + "): expected " + hex(spots[i].rgb) + ", got " +
+                                         hex(got) + "\n";
+                            }
+                        }
+                    }
+                }
+            }
+            if (wrong.empty()) return wrong;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return wrong;
+    }
+
+    int xdotool(const std::string& args) {
+        std::string o;
+        return run_command("xdotool " + args, x_env(), o, 10000);
+    }
+
+    void focus() {
+        if (xdotool("windowfocus --sync " + window_) != 0) xdotool("windowfocus " + window_);
+    }
+
+    // Closes the window as its close button does and returns the probe's wait status.
+    int close_window() {
+        std::string why;
+        EXPECT_TRUE(send_wm_delete(display_, static_cast<std::uint32_t>(std::stoul(window_)), why)) << why;
+        int status = -1;
+        EXPECT_TRUE(wait_exit(probe_, 10000, status)) << "probe still running after its window closed";
+        probe_ = -1;
+        return status;
+    }
+};
+
+TEST_F(WindowXvfb, ShowsThePageTwiceItsSizeFlipsAndRedrawsAfterResize) {
+    ASSERT_NO_FATAL_FAILURE(start_probe("window"));
+    EXPECT_EQ(ww_, 1280) << "window width at 2x";
+    EXPECT_EQ(wh_, 700) << "window height at 2x";
+    EXPECT_EQ(wrong_spots(PAGE0_SPOTS, std::size(PAGE0_SPOTS), 0, 0, 2), "") << "page 0 at 2x";
+
+    focus();
+    xdotool("key v");
+    ASSERT_TRUE(read_until(probe_out_, out_, "page 1\n", 5000)) << "probe output: " << out_;
+    EXPECT_EQ(wrong_spots(PAGE1_SPOTS, std::size(PAGE1_SPOTS), 0, 0, 2), "") << "page 1 at 2x";
+
+    // 1000x700 holds the picture only once across: 1x, centred, black borders, redrawn while the
+    // probe waits for a key.
+    xdotool("windowsize --sync " + window_ + " 1000 700");
+    ASSERT_TRUE(read_geometry());
+    ASSERT_EQ(ww_, 1000);
+    const Spot border[] = {{"black border", 0, 0, 0x000000}, {"black border", 179, 174, 0x000000}};
+    EXPECT_EQ(wrong_spots(PAGE1_SPOTS, std::size(PAGE1_SPOTS), 180, 175, 1), "") << "page 1 at 1x";
+    EXPECT_EQ(wrong_spots(border, std::size(border), 0, 0, 1), "") << "borders";
+
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected exit status 0, got "
+                                                                << describe(status);
+}
+
+TEST_F(WindowXvfb, KeysArriveAsGetchBytes) {
+    ASSERT_NO_FATAL_FAILURE(start_probe("window"));
+    focus();
+    struct KeyCase {
+        const char* keysym;
+        const char* bytes;
+    };
+    const KeyCase keys[] = {
+        {"Prior", "0 73"},      {"Next", "0 81"},      {"plus", "43"},       {"minus", "45"},
+        {"bracketleft", "91"},  {"bracketright", "93"}, {"r", "114"},        {"P", "80"},
+        {"Escape", "27"},       {"Return", "13"},      {"KP_Enter", "13"},   {"BackSpace", "8"},
+        {"Tab", "9"},           {"Home", "0 71"},      {"End", "0 79"},      {"Up", "0 72"},
+        {"Down", "0 80"},       {"Left", "0 75"},      {"Right", "0 77"},    {"Insert", "0 82"},
+        {"Delete", "0 83"},     {"F1", "0 59"},        {"F10", "0 68"},      {"KP_Add", "43"},
+        {"KP_Subtract", "45"},  {"space", "32"},
+    };
+    std::string args = "key --delay 20";
+    std::string want;
+    for (const KeyCase& k : keys) {
+        args += std::string(" ") + k.keysym;
+        std::string b = k.bytes;
+        size_t pos = 0;
+        while (pos <= b.size()) {
+            const size_t sp = b.find(' ', pos);
+            want += "key " + b.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos) + "\n";
+            if (sp == std::string::npos) break;
+            pos = sp + 1;
+        }
+    }
+    ASSERT_EQ(xdotool(args), 0);
+    read_until(probe_out_, out_, want, 10000);
+    EXPECT_NE(out_.find(want), std::string::npos) << "for the keys " << args << "\nexpected\n"
+                                                  << want << "got\n" << out_;
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+}
+
+TEST_F(WindowXvfb, CloseWhileRunningFramesEndsWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(start_probe("busy"));
+    EXPECT_EQ(wrong_spots(PAGE0_SPOTS, std::size(PAGE0_SPOTS), 0, 0, 2), "") << "page 0 at 2x";
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected exit status 0, got "
+                                                                << describe(status);
+}
+
+TEST(WindowNoDisplay, OpenFailsWithSdlsReason) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int null_in = open("/dev/null", O_RDONLY);
+    const pid_t pid = real_test::spawn({PROBE_PATH, "nowindow"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                       null_in, fds[1], true);
+    close(null_in);
+    close(fds[1]);
+    std::string out;
+    real_test::read_to_end(fds[0], out, 10000);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_TRUE(wait_exit(pid, 10000, status)) << "probe hung; output: " << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe(status) << "; output: " << out;
+    int code = 0;
+    EXPECT_EQ(std::sscanf(out.c_str(), "graphresult %d", &code), 1) << out;
+    EXPECT_NE(code, 0) << out;
+    const std::string prefix = "message cannot open the graphics window: ";
+    const size_t at = out.find(prefix);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string reason = out.substr(at + prefix.size(), out.find('\n', at) - at - prefix.size());
+    // SDL's own words for a driver that found no screen to open on.
+    EXPECT_NE(reason.find("not available"), std::string::npos) << "SDL's reason is missing from: " << out;
+}
+
+}  // namespace
