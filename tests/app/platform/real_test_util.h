@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,12 +38,21 @@ inline void apply_env(const EnvChanges& env) {
     }
 }
 
+// In a child: ends it when the test process ends, however that happens, so that no X server or
+// probe outlives a test that was killed.
+inline void die_with_parent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(126);  // the test ended before the request took hold
+}
+
 // Starts argv with the given descriptors as standard input and output (-1 keeps the test's),
 // and fd3 as its descriptor 3 when not -1; standard error goes to /dev/null when quiet.
 inline pid_t spawn(const std::vector<std::string>& argv, const EnvChanges& env, int in_fd, int out_fd,
                    bool quiet = false, int fd3 = -1) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    die_with_parent(parent);
     apply_env(env);
     if (in_fd >= 0) dup2(in_fd, STDIN_FILENO);
     if (out_fd >= 0) dup2(out_fd, STDOUT_FILENO);

@@ -85,8 +85,10 @@ struct PtyProbe {
         tcgetattr(slave, &before);
         std::vector<std::string> argv{PROBE_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t parent = getpid();
         pid = fork();
         if (pid == 0) {
+            real_test::die_with_parent(parent);
             close(master);
             if (login_tty(slave) != 0) _exit(126);
             const rlimit no_core{0, 0};  // Ctrl-\ must not leave core files behind
