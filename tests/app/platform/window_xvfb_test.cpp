@@ -271,24 +271,12 @@ protected:
 
     real_test::EnvChanges x_env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}; }
 
-    // The probe's environment. Under the leak checker, SDL's video leaves blocks behind that are
-    // not ours: one inside libdbus, and some held by libraries that SDL unloads as it quits (their
-    // stacks cannot even be named then). The check is off for windowed runs only; the console
-    // runs of the same code stay checked.
-    real_test::EnvChanges probe_env() const {
-        real_test::EnvChanges env = x_env();
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != 0 ? std::string(asan) + ":" : "") +
-                      "detect_leaks=0");
-        return env;
-    }
-
     // Starts the probe in a window mode and waits for its window.
     void start_probe(const char* mode) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const int null_in = open("/dev/null", O_RDONLY);
-        probe_ = real_test::spawn({PROBE_PATH, mode}, probe_env(), null_in, fds[1]);
+        probe_ = real_test::spawn({PROBE_PATH, mode}, x_env(), null_in, fds[1]);
         close(null_in);
         close(fds[1]);
         probe_out_ = fds[0];
