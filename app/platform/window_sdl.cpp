@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "app/platform/console.h"
@@ -43,6 +44,8 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 std::uint32_t g_pixels[SCREEN_W * SCREEN_H];  // the visual page as shown, kept for redraws
+Page g_shown;                                 // the page last shown, as palette indices
+bool g_have_shown = false;
 
 unsigned char g_ring[KEY_RING];
 int g_ring_head = 0;
@@ -233,6 +236,7 @@ void window_close() {
     g_texture = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
+    g_have_shown = false;
     g_ring_count = 0;
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
     // would unload as it quits (GL and others) keep blocks that, once their code is gone, the
@@ -244,6 +248,11 @@ bool window_is_open() { return g_window != nullptr; }
 
 void window_present(const Page& page) {
     if (g_window == nullptr) return;
+    // Every frame shows the page already on view once more before it draws the next one; an
+    // unchanged page costs a comparison instead of a conversion, an upload and a present.
+    if (g_have_shown && std::memcmp(&g_shown, &page, sizeof(Page)) == 0) return;
+    std::memcpy(&g_shown, &page, sizeof(Page));
+    g_have_shown = true;
     page_to_argb(page, g_pixels);
     upload();
     redraw();
