@@ -23,7 +23,7 @@ cleanup() {
 trap cleanup EXIT
 CASE="(start)"
 fail() {
-    echo "FAIL [$GROUP: $CASE]: $*" >&2
+    echo "FAIL [$GROUP: $CASE] (display ${DISP:-none}): $*" >&2
     echo "--- pane:" >&2
     tmux -S "$sock" capture-pane -p -t run >&2 2>/dev/null || true
     exit 1

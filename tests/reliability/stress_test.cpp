@@ -55,7 +55,7 @@ struct Combination {
 // holds; for N = 11.99 only for tr near PI; N = 12 touches only at tr = PI exactly (an angle
 // the motion never lands on) and larger N never closes. The threshold is 450 pixels: at zoom 30
 // that is 15 m from P1, passed only near parallel crank and rocker, and at zoom 1e7 it is
-// 45 um, which the turning linkages never come that close to. With N = 1e-300 the crank does
+// 45 um, which the turning linkages come within at a few angles in a million at most. With N = 1e-300 the crank does
 // not turn (teta = N t t / 300 stays below 1e-290): I is A itself, 0.5 m from P1, drawn at
 // zoom 30 and beyond at 1e7.
 constexpr unsigned GEOM_NEVER = DEGENERATE;
