@@ -222,6 +222,9 @@ constexpr std::array<std::uint64_t, 256> make_expand() {
 
 constexpr std::array<std::uint64_t, 256> EXPAND = make_expand();
 
+// Two words handled as one vector.
+typedef std::uint64_t Pair __attribute__((vector_size(16)));
+
 // Row r - 1 of a block word, in the memory order in which make_placed stored it.
 inline unsigned block_row(std::uint64_t block, int r) {
     std::array<std::uint8_t, 8> bytes;
@@ -251,43 +254,67 @@ int text_width(const char* text) {
 
 void draw_text(Page& page, long long x, long long y, const char* text, std::uint8_t c) {
     if (text == nullptr || y + CELL_H <= 0 || y >= SCREEN_H) return;
-    // The glyphs are first laid side by side into blocks of eight columns (a glyph costs two
-    // ORs of ready-placed words), then each row of each block is written at once through a
-    // byte mask; neighbouring glyphs never write the same bytes twice.
-    // block[b + 1] holds the columns 8 b .. 8 b + 7; block[0] takes what lies left of the
-    // screen and block[BLOCKS + 1] what lies right of it.
+    // The glyphs are first laid side by side into blocks of eight columns, then each row of
+    // each block is written at once through a byte mask; neighbouring glyphs never write the
+    // same bytes twice. block[b + 1] holds the columns 8 b .. 8 b + 7; block[0] takes what lies
+    // left of the screen and block[BLOCKS + 1] what lies right of it.
+    // A glyph reaches two blocks, b and b + 1, and the next glyph starts at most two blocks
+    // further on (it is at most 9 columns further right), so the two blocks being filled are
+    // kept in registers and stored after every glyph: no block is read back from memory, and
+    // every block from the first to the last is stored at least once.
     std::uint64_t block[BLOCKS + 2];
-    long long zeroed = -1;   // blocks 0..zeroed are cleared; glyphs only move right
-    long long first = -1;    // first and last block index touched
+    long long first = -1;  // first and last block index filled
     long long last = -1;
+    std::uint64_t acc0 = 0;  // blocks last - 1 and last so far
+    std::uint64_t acc1 = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
         if (x >= SCREEN_W) break;
         const Glyph& g = TABLE.glyphs[*p];
         // On the screen at least in part: a glyph is at most 8 columns wide, so its first
         // column is at least -7 and its block index at least 0.
         if (x + g.width > 0) {
-            const long long b = (x + 8) / 8;  // x + 8 > 0
-            const int a = static_cast<int>((x + 8) % 8);
-            while (zeroed < b + 1) block[++zeroed] = 0;
+            const long long b = (x + 8) >> 3;  // x + 8 > 0
+            const int a = static_cast<int>((x + 8) & 7);
             const Placed& pl = PLACED.at[*p][a];
-            block[b] |= pl.lo;
-            block[b + 1] |= pl.hi;
-            if (first < 0) first = b;
+            if (first < 0) {
+                first = b;
+                last = b + 1;
+            }
+            const long long d = b + 1 - last;  // 0, 1 or 2 blocks further on
+            const std::uint64_t kept0 = d == 0 ? acc0 : d == 1 ? acc1 : 0;
+            const std::uint64_t kept1 = d == 0 ? acc1 : 0;
+            acc0 = kept0 | pl.lo;
+            acc1 = kept1 | pl.hi;
             last = b + 1;
+            block[b] = acc0;
+            block[b + 1] = acc1;
         }
         x += g.width + SPACING;
     }
     if (first < 0) return;
     if (first < 1) first = 1;
     if (last > BLOCKS) last = BLOCKS;
+    // Byte r - 1 of rows is non-zero when row r has a pixel on the screen: rows that the text
+    // leaves empty (descenders, often) are not written at all.
+    std::uint64_t rows = 0;
+    for (long long b = first; b <= last; ++b) rows |= block[b];
     const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
     for (int r = 1; r < CELL_H; ++r) {
         const long long py = y + r;
-        if (py < 0 || py >= SCREEN_H) continue;
+        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
         std::uint8_t* row = page.px[py];
-        for (long long b = first; b <= last; ++b) {
-            // Also written where the mask is empty: cheaper than a branch that text cannot
-            // predict.
+        long long b = first;
+        // Two blocks at a time: sixteen pixels in one read and one write, also where the mask
+        // is empty, which is cheaper than a branch that text cannot predict.
+        for (; b + 1 <= last; b += 2) {
+            const Pair mask = {EXPAND[block_row(block[b], r)], EXPAND[block_row(block[b + 1], r)]};
+            std::uint8_t* at = row + 8 * (b - 1);
+            Pair v;
+            std::memcpy(&v, at, sizeof v);
+            v = (v & ~mask) | (Pair{colour, colour} & mask);
+            std::memcpy(at, &v, sizeof v);
+        }
+        if (b <= last) {
             const std::uint64_t mask = EXPAND[block_row(block[b], r)];
             std::uint8_t* at = row + 8 * (b - 1);
             std::uint64_t v;

@@ -39,6 +39,15 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
     const long long step_minor = x_major ? step_y : step_x;
     std::uint8_t* const px = &page.px[0][0];
     long long at = y1 * SCREEN_W + x1;
+    if (b == 0 && stroke == Stroke::solid) {
+        // Straight along a row or a column: no minor steps at all.
+        if (x_major) {
+            std::memset(px + (dx < 0 ? at - a : at), c, static_cast<std::size_t>(a + 1));
+        } else {
+            for (long long i = 0; i <= a; ++i, at += step_major) px[at] = c;
+        }
+        return;
+    }
     long long r = a;
     if (stroke == Stroke::solid) {
         for (long long i = 0; i <= a; ++i) {
