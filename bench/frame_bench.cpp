@@ -1,0 +1,52 @@
+// Benchmarks of one whole frame of the main loop on the scripted backend, where the frame's
+// delay only advances the virtual clock and a present shows nothing: the usual frame and the
+// two worst cases.
+#include <benchmark/benchmark.h>
+
+#include "bench/scene.h"
+#include "render/ecran.h"
+
+namespace {
+
+// Runs frames of a started scene; a zoom above 0 replaces the scene's zoom first.
+void run_frames(benchmark::State& state, const char* n_typed, bool need_stretch, double zoom_set,
+                bool keep_pages = false) {
+    Scene sc;
+    scene_start(sc, n_typed, need_stretch, keep_pages);
+    if (sc.error != nullptr) {
+        state.SkipWithError(sc.error);
+        scene_stop(sc);
+        return;
+    }
+    if (zoom_set > 0) zoom = zoom_set;
+    for (auto _ : state) {
+        if (!scene_frame(sc)) {
+            state.SkipWithError("the loop ended");
+            break;
+        }
+    }
+    scene_stop(sc);
+}
+
+// N = 2 at its start-up zoom: the panel, a full trail, both circles, the links, I and X with
+// their construction lines and the two velocity arrows.
+void BM_frame(benchmark::State& state) { run_frames(state, "", true, 0); }
+
+// The same with the scripted backend's copy of each presented page (two per frame), as the
+// tests run it; shown for comparison, the presenter's cost is measured by present.
+void BM_frame_scripted(benchmark::State& state) { run_frames(state, "", true, 0, true); }
+
+// The same frames seen at zoom 1e7: circles millions of pixels wide, every line clipped from
+// far outside the screen.
+void BM_frame_worst_zoom(benchmark::State& state) { run_frames(state, "", true, 1e7); }
+
+// N = 1e12: lengths of 1e11 m, and an angle step so large that the overspeed guard fires
+// after every frame, printing its two rows and waiting for a key.
+void BM_frame_worst_n(benchmark::State& state) { run_frames(state, "1e12", false, 0); }
+
+}  // namespace
+
+BENCHMARK(BM_frame)->Name("frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_frame_scripted)->Name("frame_scripted")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_frame_worst_zoom)->Name("frame_worst/zoom_1e7")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_frame_worst_n)->Name("frame_worst/N_1e12")->Unit(benchmark::kMicrosecond);
