@@ -1,0 +1,190 @@
+// No heap allocation once the program runs: 1000 frames of the main loop after a warm-up, on
+// the scripted backend (keys, pause, panel switch, extreme zoom, the overspeed guard) and on
+// the real SDL window with a headless video driver, where every frame is presented.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/platform/backend.h"
+#include "app/platform/backend_scripted.h"
+#include "app/platform/backend_sdl.h"
+#include "app/platform/console.h"
+#include "app/platform/graphics.h"
+#include "app/program.h"
+#include "model/mecanism.h"
+#include "render/ecran.h"
+#include "render/panou.h"
+#include "tests/perf/alloc_count.h"
+
+namespace {
+
+constexpr int WARM_UP_FRAMES = 300;
+constexpr int COUNTED_FRAMES = 1000;
+
+std::string first_sizes(long n) {
+    std::string s;
+    for (int i = 0; i < n && i < 8; ++i) s += (i > 0 ? ", " : "") + std::to_string(alloc_count::size_of(i));
+    return s;
+}
+
+// Runs the counted frames; returns the allocations made in them. Stops at the first frame
+// that ends the loop, which none of the cases should reach.
+long count_frames(LoopState& s, int& frames_run) {
+    frames_run = 0;
+    alloc_count::start();
+    try {
+        while (frames_run < COUNTED_FRAMES && loop_frame(s)) ++frames_run;
+    } catch (const ProgramEnd&) {
+    }
+    return alloc_count::stop();
+}
+
+struct ScriptedCase {
+    const char* id;       // test name suffix
+    const char* name;
+    const char* typed_n;  // typed into the start-up dialogue, then Enter
+    double zoom;          // > 0: set after entering the loop
+    bool commands;        // the command keys during the counted frames
+    bool key_per_present; // a harmless key after every present, for the guard's waits
+};
+
+std::string case_name(const ::testing::TestParamInfo<ScriptedCase>& i) { return i.param.id; }
+
+class ScriptedNoAlloc : public ::testing::TestWithParam<ScriptedCase> {
+protected:
+    void TearDown() override {
+        if (graphics_open()) closegraph();
+        scripted::install();
+        N = 2.0;
+        init_calcule();
+        btext = 1;
+    }
+};
+
+TEST_P(ScriptedNoAlloc, ThousandFramesAllocateNothing) {
+    const ScriptedCase& c = GetParam();
+    scripted::install();
+    scripted::set_max_presents(0);
+    N = 2.0;
+    btext = 1;
+    scripted::push_console_keys(std::string(c.typed_n) + "\r");
+    LoopState s;
+    try {
+        program_start();
+        loop_begin(s);
+    } catch (const ProgramEnd& e) {
+        FAIL() << c.name << ": the program ended at start-up with status " << e.status;
+    }
+    if (c.zoom > 0) zoom = c.zoom;
+
+    // Every key is queued before counting; reading them allocates nothing.
+    const long p0 = scripted::presents();
+    const long total_presents = 3L * (WARM_UP_FRAMES + COUNTED_FRAMES) + 10;
+    if (c.key_per_present)
+        for (long i = 0; i < total_presents; ++i) scripted::push_window_key_at(p0 + i, 'x');
+    if (c.commands) {
+        // Spread over the counted frames (two presents per frame).
+        const long at = p0 + 2L * WARM_UP_FRAMES;
+        const char* plain = "+-tt+r[]";
+        long step = 0;
+        for (const char* k = plain; *k != 0; ++k) scripted::push_window_key_at(at + 100 * ++step, *k);
+        scripted::push_window_key_at(at + 100 * ++step, 0);  // PageUp twice: no delay at all
+        scripted::push_window_key_at(at + 100 * step, 0x49);
+        scripted::push_window_key_at(at + 100 * ++step, 0);
+        scripted::push_window_key_at(at + 100 * step, 0x49);
+        scripted::push_window_key_at(at + 100 * ++step, 0);  // PageDown
+        scripted::push_window_key_at(at + 100 * step, 0x51);
+        scripted::push_window_key_at(at + 100 * ++step, 'p');  // pause, ended by the next key
+        scripted::push_window_key_at(at + 100 * step, 'x');
+    }
+
+    int warm = 0;
+    try {
+        while (warm < WARM_UP_FRAMES && loop_frame(s)) ++warm;
+    } catch (const ProgramEnd& e) {
+        FAIL() << c.name << ": the program ended in the warm-up with status " << e.status;
+    }
+    ASSERT_EQ(warm, WARM_UP_FRAMES) << c.name << ": the loop ended in the warm-up";
+
+    int frames = 0;
+    const long allocations = count_frames(s, frames);
+    EXPECT_EQ(frames, COUNTED_FRAMES) << c.name << ": the loop ended early";
+    EXPECT_EQ(allocations, 0) << c.name << ": expected no heap allocation in " << frames
+                              << " frames, got " << allocations << " (first sizes in bytes: "
+                              << first_sizes(allocations) << ")"
+                              << (alloc_count::counts_malloc() ? "" : "; only operator new counted");
+    if (c.commands) {
+        EXPECT_EQ(scripted::keys_pending(true), 0) << c.name << ": keys left unread";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ScriptedNoAlloc,
+    ::testing::Values(ScriptedCase{"Keys", "N 2 with every command key", "", 0, true, false},
+                      ScriptedCase{"Zoom1e7", "N 2 at zoom 1e7", "", 1e7, false, false},
+                      ScriptedCase{"Guard", "N 1e12, overspeed guard after every frame", "1e12", 0, false, true}),
+    case_name);
+
+// The real backend in a window of a headless video driver: the presenter turns every shown page
+// into pixels, uploads and draws it with SDL's software renderer, and the window's events are
+// pumped every frame. The offscreen driver would otherwise draw, and keep its window surface,
+// through the OpenGL renderer, that is through whatever GL driver the machine has (Mesa's
+// software one allocates inside every texture upload and draw), which is no part of the program.
+class SdlNoAlloc : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override {
+        if (graphics_open()) closegraph();
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        scripted::install();
+        N = 2.0;
+        init_calcule();
+        btext = 1;
+    }
+};
+
+TEST_P(SdlNoAlloc, ThousandPresentedFramesAllocateNothing) {
+    const char* driver = GetParam();
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    use_backend(sdl_backend());
+    N = 2.0;
+    init_calcule();
+    btext = 1;
+    int gd = 9;
+    int gm = 1;
+    initgraph(&gd, &gm, "grafica");
+    const int code = graphresult();
+    if (code != 0) {
+        GTEST_SKIP() << "the " << driver << " video driver cannot open a window: " << grapherrormsg(code);
+    }
+    getaspectratio(&aspx, &aspy);
+    asp = static_cast<double>(aspx) / static_cast<double>(aspy);
+    LoopState s;
+    loop_begin(s);
+    s.delay_ms = 0;  // the frames follow each other without sleeping
+
+    int warm = 0;
+    try {
+        while (warm < WARM_UP_FRAMES && loop_frame(s)) ++warm;
+    } catch (const ProgramEnd& e) {
+        FAIL() << driver << ": the program ended in the warm-up with status " << e.status;
+    }
+    ASSERT_EQ(warm, WARM_UP_FRAMES);
+
+    int frames = 0;
+    const long allocations = count_frames(s, frames);
+    EXPECT_EQ(frames, COUNTED_FRAMES) << driver << ": the loop ended early";
+    EXPECT_EQ(allocations, 0) << driver << ": expected no heap allocation in " << frames
+                              << " presented frames, got " << allocations << " (first sizes in bytes: "
+                              << first_sizes(allocations) << ")"
+                              << (alloc_count::counts_malloc() ? "" : "; only operator new counted");
+    closegraph();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlNoAlloc, ::testing::Values("dummy", "offscreen"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+}  // namespace
