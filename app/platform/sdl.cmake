@@ -4,7 +4,6 @@ add_library(platform_present STATIC ${CMAKE_CURRENT_LIST_DIR}/present.cpp)
 target_link_libraries(platform_present PUBLIC platform)
 
 find_package(SDL2 REQUIRED)
-find_package(X11 REQUIRED)
 add_library(platform_sdl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/backend_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp
@@ -18,4 +17,3 @@ else()
   target_include_directories(platform_sdl PUBLIC ${SDL2_INCLUDE_DIRS})
   target_link_libraries(platform_sdl PUBLIC ${SDL2_LIBRARIES})
 endif()
-target_link_libraries(platform_sdl PUBLIC X11::X11)

@@ -2,10 +2,8 @@
 #include "app/platform/window_sdl.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -128,35 +126,9 @@ void handle_event(const SDL_Event& e) {
     }
 }
 
-// A window destroyed by another client (or its display going away) leaves the requests that
-// still name it failing with BadWindow or BadDrawable. Xlib's default handler would print the
-// error and exit(1); the window is gone, so the program ends as if it had been closed.
-bool g_window_lost = false;
-XErrorHandler g_prev_x_error = nullptr;
-
-int on_x_error(Display* display, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable) {
-        g_window_lost = true;
-        return 0;
-    }
-    return g_prev_x_error != nullptr ? g_prev_x_error(display, e) : 0;
-}
-
-// The display connection itself broke (the server went away, or killed this client): Xlib
-// allows no return from here. The program ends as for a closed window; exit still runs the
-// handlers that restore the terminal.
-int on_x_io_error(Display*) {
-    std::exit(0);
-}
-
-void end_if_lost() {
-    if (g_window_lost && g_window != nullptr) end_program(0);
-}
-
 void pump() {
     SDL_Event e;
     for (int i = 0; i < EVENTS_PER_PUMP && SDL_PollEvent(&e) == 1; ++i) handle_event(e);
-    end_if_lost();
 }
 
 // The whole factor for the window's first size: 2, or 1 when the desktop cannot hold 2.
@@ -239,13 +211,6 @@ bool window_open(char* err, int errlen) {
                                 SCREEN_W * scale, SCREEN_H * scale,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (g_window == nullptr) return fail(err, errlen);
-    g_window_lost = false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-        const XErrorHandler prev = XSetErrorHandler(on_x_error);
-        if (prev != on_x_error) g_prev_x_error = prev;
-        XSetIOErrorHandler(on_x_io_error);
-    }
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
     if (g_renderer == nullptr) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     if (g_renderer == nullptr) return fail(err, errlen);
@@ -276,9 +241,7 @@ void window_close() {
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
     // would unload as it quits (GL and others) keep blocks that, once their code is gone, the
     // checker could only report as leaks of unknown origin. Nothing of ours is kept either way.
-    // A lost window's failed requests are still on their way back: SDL's quit would meet them
-    // with Xlib's default handler in force again, so SDL stays up to the process's end.
-    if (was_started && !PATRULATER_LEAK_CHECKED && !g_window_lost) SDL_Quit();
+    if (was_started && !PATRULATER_LEAK_CHECKED) SDL_Quit();
 }
 
 bool window_is_open() { return g_window != nullptr; }
@@ -293,7 +256,6 @@ void window_present(const Page& page) {
     page_to_argb(page, g_pixels);
     upload();
     redraw();
-    end_if_lost();
 }
 
 bool window_key_waiting() {
@@ -311,7 +273,6 @@ int window_read_key() {
             handle_event(e);
             pump();
         }
-        end_if_lost();
     }
 }
 
@@ -327,7 +288,6 @@ void window_wait_ms(unsigned ms) {
                 handle_event(e);
                 pump();
             }
-            end_if_lost();
         } else {
             timespec ts{static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
             nanosleep(&ts, nullptr);
