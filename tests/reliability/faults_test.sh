@@ -278,13 +278,15 @@ window_lost() {
             paused) in_loop; window_keys p ;;
             overspeed) in_loop 1e9; wait_pane " detectat N = 1e+09" ;;
         esac
+        # Not a close asked by the user: the display layer reports the lost window and ends the
+        # program with status 1; the terminal is restored and nothing is left running.
         DISPLAY=$DISP xdotool windowclose "$(window_id)"
-        expect_end 0
+        expect_end 1
     done
     CASE="display connection cut while running"
     in_loop
     DISPLAY=$DISP xdotool windowkill "$(window_id)"
-    expect_end 0
+    expect_end 1
 }
 
 display() {
