@@ -30,4 +30,4 @@ bench: deps
 	scripts/bench
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
