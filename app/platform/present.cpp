@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PATRULATER_PRESENT_SSSE3 1
+#endif
+
 namespace {
 
 // Two adjacent pixels at once: entry (a | b << 4) holds the ARGB of index a followed in memory
@@ -46,7 +51,10 @@ std::uint32_t palette_argb(int index) {
            std::uint32_t{rgb[2]};
 }
 
-void page_to_argb(const Page& page, std::uint32_t* out) {
+namespace {
+
+// Any machine.
+void convert_pairs(const Page& page, std::uint32_t* out) {
     const std::uint64_t* pair = pair_table().pair;
     const std::uint8_t* in = &page.px[0][0];
     constexpr int count = SCREEN_W * SCREEN_H;  // a multiple of 8: rounds never pass the end
@@ -66,6 +74,64 @@ void page_to_argb(const Page& page, std::uint32_t* out) {
         v[3] = pair[(w >> 48) & 0xFF];
         std::memcpy(out + i, v, sizeof v);
     }
+}
+
+#if defined(PATRULATER_PRESENT_SSSE3)
+// x86-64 with SSSE3 (every such processor since about 2006): sixteen page bytes per round. A
+// byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
+// byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
+// little-endian machine stores them.
+__attribute__((target("ssse3"))) void convert_ssse3(const Page& page, std::uint32_t* out) {
+    alignas(16) std::uint8_t blue[16];
+    alignas(16) std::uint8_t green[16];
+    alignas(16) std::uint8_t red[16];
+    for (int i = 0; i < 16; ++i) {
+        blue[i] = PALETTE[i][2];
+        green[i] = PALETTE[i][1];
+        red[i] = PALETTE[i][0];
+    }
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+    const __m128i low = _mm_set1_epi8(15);
+    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    const std::uint8_t* in = &page.px[0][0];
+    constexpr int count = SCREEN_W * SCREEN_H;
+    static_assert(count % 16 == 0, "whole rounds of sixteen pixels");
+    for (int i = 0; i < count; i += 16) {
+        const __m128i idx =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
+        const __m128i b = _mm_shuffle_epi8(tb, idx);
+        const __m128i g = _mm_shuffle_epi8(tg, idx);
+        const __m128i r = _mm_shuffle_epi8(tr, idx);
+        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
+        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
+        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
+        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
+        __m128i* o = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(bg_lo, ra_lo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bg_lo, ra_lo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bg_hi, ra_hi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bg_hi, ra_hi));
+    }
+}
+#endif
+
+using Converter = void (*)(const Page&, std::uint32_t*);
+
+Converter choose_converter() {
+#if defined(PATRULATER_PRESENT_SSSE3)
+    if (__builtin_cpu_supports("ssse3")) return convert_ssse3;
+#endif
+    return convert_pairs;
+}
+
+}  // namespace
+
+void page_to_argb(const Page& page, std::uint32_t* out) {
+    // Chosen once, by what the processor can do.
+    static const Converter convert = choose_converter();
+    convert(page, out);
 }
 
 ViewRect fit_view(int w, int h) {
