@@ -8,9 +8,7 @@
 #include "app/program.h"
 #include "render/ecran.h"
 
-void program_start() {
-    clrscr();
-    init();
+void open_graphics() {
     int driver = 9;  // VGA
     int mode = 1;    // 640x350, 16 colours, two pages
     initgraph(&driver, &mode, "grafica");
@@ -24,6 +22,12 @@ void program_start() {
     settextstyle(2, 0, 4);
     getaspectratio(&aspx, &aspy);
     asp = static_cast<double>(aspx) / static_cast<double>(aspy);
+}
+
+void program_start() {
+    clrscr();
+    init();
+    open_graphics();
 }
 
 namespace {

@@ -34,8 +34,11 @@ void loop_begin(LoopState& s);
 // Runs one frame; false once the frame read ESC (the frame is still completed).
 bool loop_frame(LoopState& s);
 
-// The head of the program: clears the console, runs the dialogue, opens the graphics mode (ending
-// with status 1 when it cannot), sets the text style and the aspect factor.
+// Opens the graphics mode (ending the program with status 1 when it cannot), sets the text
+// style and the aspect factor.
+void open_graphics();
+
+// The head of the program: clears the console, runs the dialogue, then open_graphics.
 void program_start();
 
 // The whole program on the selected backend: dialogue, graphics set-up, loop until ESC.

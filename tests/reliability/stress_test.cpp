@@ -179,12 +179,8 @@ protected:
         N = n;
         init_calcule();
         btext = 1;
-        int driver = 9, mode = 1;
-        initgraph(&driver, &mode, "grafica");
-        ASSERT_EQ(graphresult(), 0);
-        settextstyle(2, 0, 4);
-        getaspectratio(&aspx, &aspy);
-        asp = static_cast<double>(aspx) / static_cast<double>(aspy);
+        open_graphics();
+        ASSERT_TRUE(graphics_open());
         loop_begin(s);
     }
 
