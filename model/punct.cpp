@@ -3,21 +3,6 @@
 
 #include <cmath>
 
-CPunct::CPunct(double px, double py) { Set(px, py); }
-
-CPunct::CPunct(const CPunct& p) { *this = p; }
-
-CPunct& CPunct::operator=(const CPunct& p) {
-    x = p.x;
-    y = p.y;
-    return *this;
-}
-
-void CPunct::Set(double px, double py) {
-    x = px;
-    y = py;
-}
-
 CPunct CPunct::operator+(CPunct q) const { return CPunct(x + q.x, y + q.y); }
 
 double CPunct::Dist(CPunct q) const {

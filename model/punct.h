@@ -8,13 +8,20 @@ public:
     double y;
 
     // Stores the coordinates through Set; with no arguments the point is (0, 0).
-    CPunct(double x = 0, double y = 0);
+    CPunct(double px = 0, double py = 0) { Set(px, py); }
     // Copies exactly as operator= does.
-    CPunct(const CPunct& p);
+    CPunct(const CPunct& p) { *this = p; }
     // Copies x, then y.
-    CPunct& operator=(const CPunct& p);
+    CPunct& operator=(const CPunct& p) {
+        x = p.x;
+        y = p.y;
+        return *this;
+    }
     // Stores x, then y.
-    void Set(double x, double y);
+    void Set(double px, double py) {
+        x = px;
+        y = py;
+    }
     // (x + q.x, y + q.y).
     CPunct operator+(CPunct q) const;
     // Euclidean distance to q.

@@ -151,12 +151,22 @@ void thin_line(Page& page, long long x1, long long y1, long long x2, long long y
     }
 }
 
+// The four symmetric points of an outline; Inside: the whole outline is known to lie on the
+// screen, so no point needs its bounds checked.
+template <bool Inside>
 inline void plot4(Page& page, long long cx, long long cy, long long x, long long y,
                   std::uint8_t c) {
-    plot(page, cx + x, cy + y, c);
-    plot(page, cx - x, cy + y, c);
-    plot(page, cx + x, cy - y, c);
-    plot(page, cx - x, cy - y, c);
+    if constexpr (Inside) {
+        page.px[cy + y][cx + x] = c;
+        page.px[cy + y][cx - x] = c;
+        page.px[cy - y][cx + x] = c;
+        page.px[cy - y][cx - x] = c;
+    } else {
+        plot(page, cx + x, cy + y, c);
+        plot(page, cx - x, cy + y, c);
+        plot(page, cx + x, cy - y, c);
+        plot(page, cx - x, cy - y, c);
+    }
 }
 
 // Radii up to this size use the midpoint algorithm (its cost grows with the radius); larger
@@ -165,6 +175,7 @@ constexpr long long MIDPOINT_MAX_RADIUS = 2048;
 
 // Midpoint ellipse in two regions (slope above and below 1), decision values scaled by 4 so
 // that they stay integers.
+template <bool Inside>
 void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long long ry,
                       std::uint8_t c) {
     const long long rx2 = rx * rx;
@@ -174,7 +185,7 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     // Region 1: f(x + 1, y - 1/2), 4 * (ry2 - rx2 * ry + rx2 / 4).
     long long p = 4 * ry2 - 4 * rx2 * ry + rx2;
     while (ry2 * x < rx2 * y) {
-        plot4(page, cx, cy, x, y, c);
+        plot4<Inside>(page, cx, cy, x, y, c);
         if (p < 0) {
             p += 4 * ry2 * (2 * x + 3);
         } else {
@@ -186,7 +197,7 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     // Region 2: f(x + 1/2, y - 1), 4 * (ry2 (x + 1/2)^2 + rx2 (y - 1)^2 - rx2 ry2).
     p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
     while (y >= 0) {
-        plot4(page, cx, cy, x, y, c);
+        plot4<Inside>(page, cx, cy, x, y, c);
         if (p > 0) {
             p += 4 * rx2 * (3 - 2 * y);
         } else {
@@ -283,10 +294,15 @@ void ellipse(Page& page, int cx, int cy, long long rx, long long ry, std::uint8_
         }
         if (encloses) return;
     }
-    if (rx <= MIDPOINT_MAX_RADIUS && ry <= MIDPOINT_MAX_RADIUS)
-        midpoint_ellipse(page, cx, cy, rx, ry, c);
-    else
+    if (rx > MIDPOINT_MAX_RADIUS || ry > MIDPOINT_MAX_RADIUS) {
         walked_ellipse(page, cx, cy, rx, ry, c);
+    } else if (cx - rx >= 0 && cx + rx <= X_MAX && cy - ry >= 0 && cy + ry <= Y_MAX) {
+        // The midpoint walk never leaves the box of the radii (checked for every pair of radii
+        // that fits the screen), so an outline whose box is on the screen needs no clipping.
+        midpoint_ellipse<true>(page, cx, cy, rx, ry, c);
+    } else {
+        midpoint_ellipse<false>(page, cx, cy, rx, ry, c);
+    }
 }
 
 void bar(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c) {
