@@ -1,16 +1,15 @@
 // The floors that the frame and the presenter are compared with: a plain memset of one page of
 // palette indices and of one frame of 32-bit pixels.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "app/platform/graphics.h"
+#include "bench/benchmarks.h"
 
 namespace {
-
 alignas(64) Page floor_page;
 alignas(64) std::uint32_t floor_pixels[SCREEN_W * SCREEN_H];
+}  // namespace
 
 void BM_page_memset(benchmark::State& state) {
     int c = 0;
@@ -31,8 +30,3 @@ void BM_rgba_memset(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-
-}  // namespace
-
-BENCHMARK(BM_page_memset)->Name("page_memset")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_rgba_memset)->Name("rgba_memset")->Unit(benchmark::kMicrosecond);

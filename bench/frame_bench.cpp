@@ -1,8 +1,7 @@
 // Benchmarks of one whole frame of the main loop on the scripted backend, where the frame's
 // delay only advances the virtual clock and a present shows nothing: the usual frame and the
 // two worst cases.
-#include <benchmark/benchmark.h>
-
+#include "bench/benchmarks.h"
 #include "bench/scene.h"
 #include "render/ecran.h"
 
@@ -28,6 +27,8 @@ void run_frames(benchmark::State& state, const char* n_typed, bool need_stretch,
     scene_stop(sc);
 }
 
+}  // namespace
+
 // N = 2 at its start-up zoom: the panel, a full trail, both circles, the links, I and X with
 // their construction lines and the two velocity arrows.
 void BM_frame(benchmark::State& state) { run_frames(state, "", true, 0); }
@@ -43,10 +44,3 @@ void BM_frame_worst_zoom(benchmark::State& state) { run_frames(state, "", true, 
 // N = 1e12: lengths of 1e11 m, and an angle step so large that the overspeed guard fires
 // after every frame, printing its two rows and waiting for a key.
 void BM_frame_worst_n(benchmark::State& state) { run_frames(state, "1e12", false, 0); }
-
-}  // namespace
-
-BENCHMARK(BM_frame)->Name("frame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_frame_scripted)->Name("frame_scripted")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_frame_worst_zoom)->Name("frame_worst/zoom_1e7")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_frame_worst_n)->Name("frame_worst/N_1e12")->Unit(benchmark::kMicrosecond);

@@ -1,18 +1,17 @@
 // Benchmark of the presenter's pixel work: one page of a real frame turned into the window's
 // ARGB8888 pixels, as the SDL window does for every page it shows.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "app/platform/graphics.h"
 #include "app/platform/present.h"
+#include "bench/benchmarks.h"
 #include "bench/scene.h"
 
 namespace {
-
 alignas(64) Page shown;
 alignas(64) std::uint32_t pixels[SCREEN_W * SCREEN_H];
+}  // namespace
 
 void BM_present(benchmark::State& state) {
     Scene sc;
@@ -31,7 +30,3 @@ void BM_present(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-
-}  // namespace
-
-BENCHMARK(BM_present)->Name("present")->Unit(benchmark::kMicrosecond);

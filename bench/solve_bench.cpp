@@ -1,14 +1,13 @@
 // Benchmark of the analysis of one pose: position (A, B), instant centre I, foot X, speeds.
-#include <benchmark/benchmark.h>
-
+#include "bench/benchmarks.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "model/viteze.h"
 
 namespace {
-
 // Crank angles of a whole turn in 256 steps, so that every branch of the analysis is met.
 constexpr int ANGLES = 256;
+}  // namespace
 
 void BM_solve(benchmark::State& state) {
     N = 2.0;
@@ -28,7 +27,3 @@ void BM_solve(benchmark::State& state) {
         k = (k + 1) & (ANGLES - 1);
     }
 }
-
-}  // namespace
-
-BENCHMARK(BM_solve)->Name("solve")->Unit(benchmark::kNanosecond);
