@@ -53,12 +53,12 @@ std::uint32_t palette_argb(int index) {
 
 namespace {
 
+// Both converters take whole rows: count is a multiple of SCREEN_W.
+static_assert(SCREEN_W % 16 == 0, "whole rounds of sixteen pixels in a row");
+
 // Any machine.
-void convert_pairs(const Page& page, std::uint32_t* out) {
+void convert_pairs(const std::uint8_t* in, std::uint32_t* out, int count) {
     const std::uint64_t* pair = pair_table().pair;
-    const std::uint8_t* in = &page.px[0][0];
-    constexpr int count = SCREEN_W * SCREEN_H;  // a multiple of 8: rounds never pass the end
-    static_assert(count % 8 == 0);
     // Eight page bytes per round, loaded as one word: keeping each byte's low four bits and
     // folding every odd byte into the high half of the even byte before it puts the four pair
     // indices in bytes 0, 2, 4 and 6 (in the word's value, so on any byte order).
@@ -81,7 +81,7 @@ void convert_pairs(const Page& page, std::uint32_t* out) {
 // byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
 // byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
 // little-endian machine stores them.
-__attribute__((target("ssse3"))) void convert_ssse3(const Page& page, std::uint32_t* out) {
+__attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
     alignas(16) std::uint8_t blue[16];
     alignas(16) std::uint8_t green[16];
     alignas(16) std::uint8_t red[16];
@@ -95,9 +95,6 @@ __attribute__((target("ssse3"))) void convert_ssse3(const Page& page, std::uint3
     const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
     const __m128i low = _mm_set1_epi8(15);
     const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
-    const std::uint8_t* in = &page.px[0][0];
-    constexpr int count = SCREEN_W * SCREEN_H;
-    static_assert(count % 16 == 0, "whole rounds of sixteen pixels");
     for (int i = 0; i < count; i += 16) {
         const __m128i idx =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
@@ -117,7 +114,7 @@ __attribute__((target("ssse3"))) void convert_ssse3(const Page& page, std::uint3
 }
 #endif
 
-using Converter = void (*)(const Page&, std::uint32_t*);
+using Converter = void (*)(const std::uint8_t*, std::uint32_t*, int);
 
 Converter choose_converter() {
 #if defined(PATRULATER_PRESENT_SSSE3)
@@ -126,12 +123,24 @@ Converter choose_converter() {
     return convert_pairs;
 }
 
+// Chosen once, by what the processor can do.
+Converter converter() {
+    static const Converter convert = choose_converter();
+    return convert;
+}
+
 }  // namespace
 
 void page_to_argb(const Page& page, std::uint32_t* out) {
-    // Chosen once, by what the processor can do.
-    static const Converter convert = choose_converter();
-    convert(page, out);
+    converter()(&page.px[0][0], out, SCREEN_W * SCREEN_H);
+}
+
+void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* out) {
+    const long long lo = first < 0 ? 0 : first;
+    const long long end = static_cast<long long>(first) + count;
+    const long long hi = end < SCREEN_H ? end : SCREEN_H;
+    if (lo >= hi) return;
+    converter()(&page.px[lo][0], out + lo * SCREEN_W, static_cast<int>((hi - lo) * SCREEN_W));
 }
 
 ViewRect fit_view(int w, int h) {

@@ -11,6 +11,10 @@
 // from the high byte down), row-major, into out. Indices are taken & 15.
 void page_to_argb(const Page& page, std::uint32_t* out);
 
+// The same for the rows first .. first + count - 1 only (clamped to the page), written where
+// page_to_argb would write them.
+void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* out);
+
 // The ARGB8888 value of one palette index (taken & 15).
 std::uint32_t palette_argb(int index);
 

@@ -1,4 +1,6 @@
-// The SDL2 window: creation, the streaming texture of the visual page, redraws and the event pump.
+// The SDL2 window: creation, the picture of the visual page drawn straight into the window's
+// surface (or, where the video driver has none, through a streaming texture), redraws and the
+// event pump.
 #include "app/platform/window_sdl.h"
 
 #include <SDL.h>
@@ -41,9 +43,13 @@ constexpr int EVENTS_PER_PUMP = 256;  // a flood of events cannot hold a pump fo
 constexpr int WAIT_SLICE_MS = 100;  // longest single wait for an event while reading a key
 
 SDL_Window* g_window = nullptr;
+// Without a renderer the picture is drawn into the window's surface: the video driver's own
+// framebuffer (shared memory under X11), where SDL's renderers would draw through OpenGL --
+// on the processor where no graphics driver helps -- or scale and blend in software.
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 std::uint32_t g_pixels[SCREEN_W * SCREEN_H];  // the visual page as shown, kept for redraws
+SDL_Surface* g_source = nullptr;              // g_pixels as a surface, for SDL's scaled blit
 Page g_shown;                                 // the page last shown, as palette indices
 bool g_have_shown = false;
 
@@ -75,12 +81,121 @@ bool make_texture() {
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   SCREEN_W, SCREEN_H);
     if (g_texture == nullptr) return false;
+    SDL_SetTextureBlendMode(g_texture, SDL_BLENDMODE_NONE);  // the picture is opaque: a copy, no blend
     upload();
     return true;
 }
 
+// Pixels of the window surface in the same layout as ours (32-bit, blue in the lowest byte).
+bool same_layout(const SDL_Surface* surf) {
+    return surf->format->format == SDL_PIXELFORMAT_RGB888 || surf->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// One row of the picture at k times its width (k >= 1).
+void widen_row(const std::uint32_t* src, std::uint32_t* dst, int k) {
+    if (k == 1) {
+        std::memcpy(dst, src, SCREEN_W * sizeof *src);
+        return;
+    }
+    if (k == 2) {
+        for (int x = 0; x < SCREEN_W; ++x) {
+            dst[2 * x] = src[x];
+            dst[2 * x + 1] = src[x];
+        }
+        return;
+    }
+    for (int x = 0; x < SCREEN_W; ++x)
+        for (int j = 0; j < k; ++j) dst[x * k + j] = src[x];
+}
+
+// Whether rows can be drawn straight into this surface: a whole factor and our pixel layout.
+bool direct(const SDL_Surface* surf, const ViewRect& v) {
+    const int k = v.w / SCREEN_W;
+    return k >= 1 && v.w == k * SCREEN_W && v.h == k * SCREEN_H && same_layout(surf);
+}
+
+// Draws the kept pixels of rows first .. last - 1 into a surface that direct() accepts.
+void draw_rows(SDL_Surface* surf, const ViewRect& v, int first, int last) {
+    const int k = v.w / SCREEN_W;
+    auto* base = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(v.y) * surf->pitch +
+                 static_cast<std::ptrdiff_t>(v.x) * 4;
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* top = base + static_cast<std::ptrdiff_t>(y) * k * surf->pitch;
+        widen_row(g_pixels + y * SCREEN_W, reinterpret_cast<std::uint32_t*>(top), k);
+        for (int j = 1; j < k; ++j)
+            std::memcpy(top + static_cast<std::ptrdiff_t>(j) * surf->pitch, top, static_cast<std::size_t>(v.w) * 4);
+    }
+}
+
+// The surface and size of the last whole redraw: a surface made anew (after a resize) holds
+// nothing of the picture until it is drawn whole.
+SDL_Surface* g_drawn_surface = nullptr;
+int g_drawn_w = 0;
+int g_drawn_h = 0;
+
+// Draws the kept pixels into the window surface, letterboxed at the largest whole factor that
+// fits; a smaller or differently laid out surface gets SDL's scaled blit instead.
+void redraw_surface() {
+    SDL_Surface* surf = SDL_GetWindowSurface(g_window);  // made anew after a resize
+    if (surf == nullptr) return;
+    const ViewRect v = fit_view(surf->w, surf->h);
+    const Uint32 black = SDL_MapRGB(surf->format, 0, 0, 0);
+    // The borders around the picture.
+    const SDL_Rect borders[4] = {{0, 0, surf->w, v.y},
+                                 {0, v.y + v.h, surf->w, surf->h - v.y - v.h},
+                                 {0, v.y, v.x, v.h},
+                                 {v.x + v.w, v.y, surf->w - v.x - v.w, v.h}};
+    for (const SDL_Rect& b : borders)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(surf, &b, black);
+    if (direct(surf, v)) {
+        if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+        draw_rows(surf, v, 0, SCREEN_H);
+        if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    } else if (g_source != nullptr) {
+        SDL_Rect to{v.x, v.y, v.w, v.h};
+        SDL_BlitScaled(g_source, nullptr, surf, &to);
+    }
+    SDL_UpdateWindowSurface(g_window);
+    g_drawn_surface = surf;
+    g_drawn_w = surf->w;
+    g_drawn_h = surf->h;
+}
+
+// Draws only the rows marked changed and sends only them to the display; anything else than
+// the surface of the last whole redraw is drawn whole.
+void redraw_rows(const bool* changed) {
+    SDL_Surface* surf = SDL_GetWindowSurface(g_window);
+    if (surf == nullptr) return;
+    const ViewRect v = fit_view(surf->w, surf->h);
+    if (surf != g_drawn_surface || surf->w != g_drawn_w || surf->h != g_drawn_h || !direct(surf, v)) {
+        redraw_surface();
+        return;
+    }
+    const int k = v.w / SCREEN_W;
+    SDL_Rect rects[SCREEN_H / 2 + 1];  // runs of changed rows: at most every other row
+    int n = 0;
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    for (int y = 0; y < SCREEN_H;) {
+        if (!changed[y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < SCREEN_H && changed[end]) ++end;
+        draw_rows(surf, v, y, end);
+        rects[n++] = SDL_Rect{v.x, v.y + y * k, v.w, (end - y) * k};
+        y = end;
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (n > 0) SDL_UpdateWindowSurfaceRects(g_window, rects, n);
+}
+
 void redraw() {
-    if (g_renderer == nullptr) return;
+    if (g_window == nullptr) return;
+    if (g_renderer == nullptr) {
+        redraw_surface();
+        return;
+    }
     int w = 0;
     int h = 0;
     if (SDL_GetRendererOutputSize(g_renderer, &w, &h) != 0) return;
@@ -114,6 +229,7 @@ void handle_event(const SDL_Event& e) {
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Textures are gone with the device: make the picture's again from the kept pixels.
+            if (g_renderer == nullptr) break;
             if (g_texture != nullptr) SDL_DestroyTexture(g_texture);
             make_texture();
             redraw();
@@ -202,6 +318,9 @@ bool window_open(char* err, int errlen) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the terminal code owns the signals
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the program's own delay sets the pace
+    // The window surface is the video driver's own framebuffer where it has one, not a texture
+    // of a renderer put behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!start_video(err, errlen)) {
         window_close();
         return false;
@@ -211,11 +330,19 @@ bool window_open(char* err, int errlen) {
                                 SCREEN_W * scale, SCREEN_H * scale,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (g_window == nullptr) return fail(err, errlen);
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-    if (g_renderer == nullptr) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    if (g_renderer == nullptr) return fail(err, errlen);
     for (auto& p : g_pixels) p = palette_argb(0);
-    if (!make_texture()) return fail(err, errlen);
+    if (SDL_GetWindowSurface(g_window) != nullptr) {
+        g_source = SDL_CreateRGBSurfaceWithFormatFrom(g_pixels, SCREEN_W, SCREEN_H, 32,
+                                                      SCREEN_W * static_cast<int>(sizeof(std::uint32_t)),
+                                                      SDL_PIXELFORMAT_ARGB8888);
+        if (g_source == nullptr) return fail(err, errlen);
+        SDL_SetSurfaceBlendMode(g_source, SDL_BLENDMODE_NONE);
+    } else {
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+        if (g_renderer == nullptr) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+        if (g_renderer == nullptr) return fail(err, errlen);
+        if (!make_texture()) return fail(err, errlen);
+    }
     // Only keys, text and the window's own events matter here.
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
@@ -229,6 +356,8 @@ bool window_open(char* err, int errlen) {
 }
 
 void window_close() {
+    if (g_source != nullptr) SDL_FreeSurface(g_source);
+    g_source = nullptr;
     if (g_texture != nullptr) SDL_DestroyTexture(g_texture);
     if (g_renderer != nullptr) SDL_DestroyRenderer(g_renderer);
     if (g_window != nullptr) SDL_DestroyWindow(g_window);
@@ -236,6 +365,7 @@ void window_close() {
     g_texture = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
+    g_drawn_surface = nullptr;
     g_have_shown = false;
     g_ring_count = 0;
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
@@ -248,14 +378,29 @@ bool window_is_open() { return g_window != nullptr; }
 
 void window_present(const Page& page) {
     if (g_window == nullptr) return;
-    // Every frame shows the page already on view once more before it draws the next one; an
-    // unchanged page costs a comparison instead of a conversion, an upload and a present.
-    if (g_have_shown && std::memcmp(&g_shown, &page, sizeof(Page)) == 0) return;
-    std::memcpy(&g_shown, &page, sizeof(Page));
+    // Every frame shows the page already on view once more before it draws the next one, and
+    // from one frame to the next most rows stay as they were: only the rows that changed are
+    // converted and, in the window surface, drawn and sent to the display. An unchanged page
+    // costs a comparison.
+    bool changed[SCREEN_H];
+    int count = 0;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        changed[y] = !g_have_shown || std::memcmp(g_shown.px[y], page.px[y], SCREEN_W) != 0;
+        if (changed[y]) {
+            std::memcpy(g_shown.px[y], page.px[y], SCREEN_W);
+            page_rows_to_argb(page, y, 1, g_pixels);
+            ++count;
+        }
+    }
+    if (count == 0) return;
+    const bool whole = !g_have_shown;
     g_have_shown = true;
-    page_to_argb(page, g_pixels);
-    upload();
-    redraw();
+    if (g_renderer != nullptr || whole) {
+        upload();
+        redraw();
+    } else {
+        redraw_rows(changed);
+    }
 }
 
 bool window_key_waiting() {
