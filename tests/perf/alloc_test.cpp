@@ -126,11 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptedCase{"Guard", "N 1e12, overspeed guard after every frame", "1e12", 0, false, true}),
     case_name);
 
-// The real backend in a window of a headless video driver: the presenter turns every shown page
-// into pixels, uploads and draws it with SDL's software renderer, and the window's events are
-// pumped every frame. The offscreen driver would otherwise draw, and keep its window surface,
-// through the OpenGL renderer, that is through whatever GL driver the machine has (Mesa's
-// software one allocates inside every texture upload and draw), which is no part of the program.
+// The real backend in a window of a headless video driver: the presenter turns the rows that
+// changed into pixels and draws them into the window surface, and the window's events are
+// pumped every frame. Both drivers are held to their own framebuffer (and, were there none,
+// to SDL's software renderer): otherwise the offscreen one would keep its surface in an OpenGL
+// texture, that is in whatever GL driver the machine has (Mesa's software one allocates inside
+// every upload and draw), which is no part of the program.
 class SdlNoAlloc : public ::testing::TestWithParam<const char*> {
 protected:
     void TearDown() override {
