@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -100,9 +101,11 @@ TEST(Golden, PrimitivesMatchTheRecordedPicture) {
             picture.px[y][x] = static_cast<std::uint8_t>(got);
             picture.px[y][x + W + 10] = static_cast<std::uint8_t>(want);
             picture.px[y][x + 2 * (W + 10)] = got == want ? (got != 0 ? 8 : 0) : 12;
-            if (got != want && wrong++ == 0)
-                first = "(" + std::to_string(x) + "," + std::to_string(y) + "): expected " + std::to_string(want) +
-                        ", got " + std::to_string(got);
+            if (got != want && wrong++ == 0) {
+                char where[96];
+                std::snprintf(where, sizeof where, "(%d,%d): expected %d, got %d", x, y, want, got);
+                first = where;
+            }
         }
     if (wrong > 0) {
         const char* dir = std::getenv("PATRULATER_WRITE_PNG");
