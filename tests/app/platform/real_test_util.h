@@ -73,21 +73,32 @@ inline pid_t spawn(const std::vector<std::string>& argv, const EnvChanges& env, 
     _exit(127);
 }
 
+// Waits until end_ms for what fd has and appends it: 1 when something was read, 0 when the fd
+// ended (or gave EIO, as a pseudo-terminal does once its other side closed), -1 when time is up.
+inline int read_more(int fd, std::string& acc, long long end_ms) {
+    for (;;) {
+        const long long left = end_ms - now_ms();
+        if (left <= 0) return -1;
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return -1;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        acc.append(buf, static_cast<size_t>(n));
+        return 1;
+    }
+}
+
 // Reads from fd into acc until acc contains needle, the fd ends, or timeout_ms pass.
 inline bool read_until(int fd, std::string& acc, const std::string& needle, int timeout_ms) {
     const long long end = now_ms() + timeout_ms;
     while (acc.find(needle) == std::string::npos) {
-        const long long left = end - now_ms();
-        if (left <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return acc.find(needle) != std::string::npos;
-        acc.append(buf, static_cast<size_t>(n));
+        const int r = read_more(fd, acc, end);
+        if (r < 0) return false;
+        if (r == 0) return acc.find(needle) != std::string::npos;
     }
     return true;
 }
@@ -96,17 +107,8 @@ inline bool read_until(int fd, std::string& acc, const std::string& needle, int 
 inline bool read_to_end(int fd, std::string& acc, int timeout_ms) {
     const long long end = now_ms() + timeout_ms;
     for (;;) {
-        const long long left = end - now_ms();
-        if (left <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        const int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;  // end, or EIO of a pseudo-terminal whose other side closed
-        acc.append(buf, static_cast<size_t>(n));
+        const int r = read_more(fd, acc, end);
+        if (r != 1) return r == 0;
     }
 }
 
