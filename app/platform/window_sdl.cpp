@@ -41,6 +41,7 @@ namespace {
 constexpr int KEY_RING = 64;        // key bytes waiting to be read; further ones are dropped
 constexpr int EVENTS_PER_PUMP = 256;  // a flood of events cannot hold a pump for long
 constexpr int WAIT_SLICE_MS = 100;  // longest single wait for an event while reading a key
+constexpr long long POLL_NAP_NS = 25000000;  // sleep between two looks for an event: 25 ms
 
 SDL_Window* g_window = nullptr;
 // Without a renderer the picture is drawn into the window's surface: the video driver's own
@@ -409,12 +410,28 @@ bool window_key_waiting() {
     return g_ring_count > 0;
 }
 
+// Waits up to ms milliseconds for an event, polling in short sleeps. SDL's own timed wait is not
+// used: it arms a wake-up message to the window on a second display connection, and a window
+// closed during such a wait could make that message fail with BadWindow, which Xlib's default
+// handler turns into an exit with status 1 instead of the clean end of a close.
+static bool wait_event(SDL_Event& e, int ms) {
+    const long long end = monotonic_ns() + static_cast<long long>(ms) * 1000000LL;
+    for (;;) {
+        if (SDL_PollEvent(&e) == 1) return true;
+        const long long left = end - monotonic_ns();
+        if (left <= 0) return false;
+        const long long nap = left < POLL_NAP_NS ? left : POLL_NAP_NS;
+        timespec ts{0, static_cast<long>(nap)};
+        nanosleep(&ts, nullptr);
+    }
+}
+
 int window_read_key() {
     for (;;) {
         if (g_ring_count > 0) return ring_pop();
         if (g_window == nullptr) return 13;  // nothing left to wait on
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, WAIT_SLICE_MS) == 1) {
+        if (wait_event(e, WAIT_SLICE_MS)) {
             handle_event(e);
             pump();
         }
@@ -429,7 +446,7 @@ void window_wait_ms(unsigned ms) {
         if (g_window != nullptr && left >= 1000000LL) {
             SDL_Event e;
             const long long slice = left / 1000000LL;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(slice < WAIT_SLICE_MS ? slice : WAIT_SLICE_MS)) == 1) {
+            if (wait_event(e, static_cast<int>(slice < WAIT_SLICE_MS ? slice : WAIT_SLICE_MS))) {
                 handle_event(e);
                 pump();
             }
