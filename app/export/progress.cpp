@@ -2,6 +2,7 @@
 #include "app/export/progress.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int BAR_CELLS = 30;
@@ -28,12 +29,21 @@ int progress_format(long done, long total, char* buf, std::size_t size) {
 }
 
 Progress::Progress(long total, bool enabled)
-    : total_(total), enabled_(enabled), start_(Clock::now()), last_(start_) {}
+    : total_(total), enabled_(enabled), first_draw_(FIRST_DRAW), start_(Clock::now()), last_(start_) {
+    // PATRULATER_PROGRESS_AFTER_MS moves the moment after which the bar shows (tests set 0, so
+    // that whether the bar shows does not depend on how fast the machine is).
+    const char* after = std::getenv("PATRULATER_PROGRESS_AFTER_MS");
+    if (after != nullptr && after[0] != '\0') {
+        char* end = nullptr;
+        const long ms = std::strtol(after, &end, 10);
+        if (end != after && *end == '\0' && ms >= 0 && ms <= 3600000) first_draw_ = std::chrono::milliseconds(ms);
+    }
+}
 
 void Progress::tick(long done) {
     if (!enabled_) return;
     const Clock::time_point now = Clock::now();
-    if (now - start_ < FIRST_DRAW) return;
+    if (now - start_ < first_draw_) return;
     if (drawn_ && now - last_ < REDRAW) return;
     last_ = now;
     char line[128];

@@ -22,6 +22,7 @@ private:
     long total_;
     bool enabled_;
     bool drawn_ = false;
+    std::chrono::milliseconds first_draw_;  // how long an export runs before the bar shows
     Clock::time_point start_;
     Clock::time_point last_;
 };

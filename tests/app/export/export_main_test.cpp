@@ -102,7 +102,9 @@ TEST(ExportTool, ImageMagickListsTheGifFrames) {
 
 namespace {
 // Runs the tool with its stderr (and stdout) on a pseudo terminal; returns what it wrote.
-std::string run_on_pty(const std::vector<std::string>& args, int& status) {
+// Runs the tool on a pseudo-terminal; progress_after_ms, when not negative, moves the moment
+// after which the bar shows.
+std::string run_on_pty(const std::vector<std::string>& args, int& status, int progress_after_ms = -1) {
     std::vector<char*> argv;
     std::vector<std::string> own = args;
     for (auto& a : own) argv.push_back(a.data());
@@ -110,6 +112,7 @@ std::string run_on_pty(const std::vector<std::string>& args, int& status) {
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
+        if (progress_after_ms >= 0) ::setenv("PATRULATER_PROGRESS_AFTER_MS", std::to_string(progress_after_ms).c_str(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -135,9 +138,9 @@ std::string run_on_pty(const std::vector<std::string>& args, int& status) {
 }  // namespace
 
 TEST(ExportTool, ProgressBarOnlyOnATerminal) {
-    // Long enough to pass the moment after which the bar is drawn.
+    // The bar shows from the start here, whatever the speed of the machine.
     int status = 0;
-    const std::string shown = run_on_pty({tool(), "--frames", "8000"}, status);
+    const std::string shown = run_on_pty({tool(), "--frames", "8000"}, status, 0);
     EXPECT_EQ(status, 0);
     EXPECT_NE(shown.find("\rpatrulater-export ["), std::string::npos) << shown;
     EXPECT_NE(shown.find("] 100% 8000/8000 frames"), std::string::npos) << shown;
