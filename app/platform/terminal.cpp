@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/platform/key_ring.h"
 #include "app/platform/terminal_keys.h"
 
 namespace {
@@ -34,24 +35,8 @@ CursorTrack g_cursor;
 TerminalKeys g_keys{};
 bool g_plain_after_cr = false;  // input that is not a terminal: the last byte was CR
 
-// Decoded key bytes in a fixed ring.
-unsigned char g_queue[QUEUE_SIZE];
-int g_queue_head = 0;
-int g_queue_count = 0;
-
-void queue_push(const unsigned char* bytes, int n) {
-    for (int i = 0; i < n && g_queue_count < QUEUE_SIZE; ++i) {
-        g_queue[(g_queue_head + g_queue_count) % QUEUE_SIZE] = bytes[i];
-        ++g_queue_count;
-    }
-}
-
-int queue_pop() {
-    const int b = g_queue[g_queue_head];
-    g_queue_head = (g_queue_head + 1) % QUEUE_SIZE;
-    --g_queue_count;
-    return b;
-}
+// Decoded key bytes not read yet.
+KeyRing<QUEUE_SIZE> g_queue;
 
 // A fatal signal: the modes go back, then the signal takes its default course (the handler
 // was reset to the default on entry and the signal is not blocked inside it).
@@ -159,12 +144,12 @@ int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void feed_decoder(const unsigned char* bytes, int n) {
     unsigned char out[TERMINAL_KEY_MAX_BYTES];
-    for (int i = 0; i < n; ++i) queue_push(out, terminal_key_byte(g_keys, bytes[i], out));
+    for (int i = 0; i < n; ++i) g_queue.push(out, terminal_key_byte(g_keys, bytes[i], out));
 }
 
 void feed_timeout() {
     unsigned char out[TERMINAL_KEY_MAX_BYTES];
-    queue_push(out, terminal_key_timeout(g_keys, out));
+    g_queue.push(out, terminal_key_timeout(g_keys, out));
 }
 
 // Waits up to timeout_ms (-1: no limit) for terminal bytes and decodes them. Returns false when
@@ -179,7 +164,7 @@ bool take_terminal_bytes(int timeout_ms) {
     }
     if (r == 0) return false;
     // Room for what the bytes can decode to, so that nothing read is lost.
-    int want = (QUEUE_SIZE - g_queue_count) / TERMINAL_KEY_MAX_BYTES;
+    int want = (QUEUE_SIZE - g_queue.count) / TERMINAL_KEY_MAX_BYTES;
     if (want > READ_CHUNK) want = READ_CHUNK;
     if (want < 1) return true;
     unsigned char buf[READ_CHUNK];
@@ -299,7 +284,7 @@ void terminal_delete_line() {
 
 bool terminal_key_waiting() {
     start();
-    if (g_queue_count > 0 || g_end_of_input) return true;
+    if (g_queue.count > 0 || g_end_of_input) return true;
     if (!g_in_tty) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         // Readable, ended or failed: a read will not block (an ended input gives Enter).
@@ -308,7 +293,7 @@ bool terminal_key_waiting() {
     raw_on();
     // Whatever is there now; a started sequence gets its short wait to complete. Bounded: a
     // terminal that keeps sending cannot hold the caller here.
-    for (int round = 0; round < 8 && g_queue_count == 0 && !g_end_of_input; ++round) {
+    for (int round = 0; round < 8 && g_queue.count == 0 && !g_end_of_input; ++round) {
         const bool pending = terminal_key_pending(g_keys);
         if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : 0)) {
             if (!pending) break;
@@ -316,21 +301,21 @@ bool terminal_key_waiting() {
         }
     }
     terminal_restore();
-    return g_queue_count > 0 || g_end_of_input;
+    return g_queue.count > 0 || g_end_of_input;
 }
 
 int terminal_read_key() {
     start();
-    if (g_queue_count > 0) return queue_pop();
+    if (g_queue.count > 0) return g_queue.pop();
     if (!g_in_tty) return read_plain_byte();
     raw_on();
-    while (g_queue_count == 0 && !g_end_of_input) {
+    while (g_queue.count == 0 && !g_end_of_input) {
         const bool pending = terminal_key_pending(g_keys);
         if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : -1)) feed_timeout();
     }
     terminal_restore();
-    if (g_queue_count == 0) feed_timeout();  // the input ended inside a sequence
-    return g_queue_count > 0 ? queue_pop() : 13;
+    if (g_queue.count == 0) feed_timeout();  // the input ended inside a sequence
+    return g_queue.count > 0 ? g_queue.pop() : 13;
 }
 
 void terminal_restore() {

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/platform/console.h"
+#include "app/platform/key_ring.h"
 #include "app/platform/present.h"
 #include "app/platform/window_keys.h"
 
@@ -54,23 +55,7 @@ SDL_Surface* g_source = nullptr;              // g_pixels as a surface, for SDL'
 Page g_shown;                                 // the page last shown, as palette indices
 bool g_have_shown = false;
 
-unsigned char g_ring[KEY_RING];
-int g_ring_head = 0;
-int g_ring_count = 0;
-
-void ring_push(const unsigned char* bytes, int n) {
-    for (int i = 0; i < n && g_ring_count < KEY_RING; ++i) {
-        g_ring[(g_ring_head + g_ring_count) % KEY_RING] = bytes[i];
-        ++g_ring_count;
-    }
-}
-
-int ring_pop() {
-    const int b = g_ring[g_ring_head];
-    g_ring_head = (g_ring_head + 1) % KEY_RING;
-    --g_ring_count;
-    return b;
-}
+KeyRing<KEY_RING> g_ring;  // key bytes not read yet
 
 void upload() {
     if (g_texture != nullptr) {
@@ -237,7 +222,7 @@ void handle_event(const SDL_Event& e) {
             break;
         default: {
             unsigned char bytes[WINDOW_KEY_MAX_BYTES];
-            ring_push(bytes, window_key_bytes(e, bytes));
+            g_ring.push(bytes, window_key_bytes(e, bytes));
             break;
         }
     }
@@ -350,8 +335,7 @@ bool window_open(char* err, int errlen) {
     SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
     SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
     SDL_StartTextInput();
-    g_ring_head = 0;
-    g_ring_count = 0;
+    g_ring.clear();
     redraw();
     return true;
 }
@@ -368,7 +352,7 @@ void window_close() {
     g_window = nullptr;
     g_drawn_surface = nullptr;
     g_have_shown = false;
-    g_ring_count = 0;
+    g_ring.clear();
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
     // would unload as it quits (GL and others) keep blocks that, once their code is gone, the
     // checker could only report as leaks of unknown origin. Nothing of ours is kept either way.
@@ -407,7 +391,7 @@ void window_present(const Page& page) {
 bool window_key_waiting() {
     if (g_window == nullptr) return false;
     pump();
-    return g_ring_count > 0;
+    return g_ring.count > 0;
 }
 
 // Waits up to ms milliseconds for an event, polling in short sleeps. SDL's own timed wait is not
@@ -428,7 +412,7 @@ static bool wait_event(SDL_Event& e, int ms) {
 
 int window_read_key() {
     for (;;) {
-        if (g_ring_count > 0) return ring_pop();
+        if (g_ring.count > 0) return g_ring.pop();
         if (g_window == nullptr) return 13;  // nothing left to wait on
         SDL_Event e;
         if (wait_event(e, WAIT_SLICE_MS)) {
