@@ -6,11 +6,12 @@
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
+#include "app/start_state.h"
 #include "render/ecran.h"
 
 void open_graphics() {
-    int driver = 9;  // VGA
-    int mode = 1;    // 640x350, 16 colours, two pages
+    int driver = VGA;
+    int mode = VGAHI;  // 640x350, 16 colours, two pages
     initgraph(&driver, &mode, "grafica");
     const int code = graphresult();
     if (code != 0) {
@@ -42,6 +43,7 @@ void report_frames(long frames, long long seconds) {
 
 int app_main() {
     try {
+        restore_start_state();
         program_start();
         LoopState s;
         loop_begin(s);

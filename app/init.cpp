@@ -3,13 +3,12 @@
 #include <cstdlib>
 
 #include "app/platform/console.h"
+#include "app/platform/key_codes.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "render/panou.h"
 
 namespace {
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
 constexpr int LINE_CHARS = 100;  // terminating zero included
 }  // namespace
 

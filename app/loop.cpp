@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/platform/colours.h"
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
+#include "app/platform/key_codes.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
@@ -14,16 +16,14 @@
 #include "render/trail.h"
 
 namespace {
-constexpr signed char KEY_ESC = 27;
-constexpr signed char KEY_PAGE_UP = 0x49;    // extended code
-constexpr signed char KEY_PAGE_DOWN = 0x51;  // extended code
-constexpr double OVERSPEED = 0.7853981625;   // PI/4 with PI = 3.14159265
-constexpr double MAX_DELAY_MS = 65535.0;     // delay takes an unsigned 16-bit count
+// A jump of the crank angle beyond this between two frames is too fast to follow.
+constexpr double OVERSPEED = PI / 4;  // 0.7853981625
+constexpr double MAX_DELAY_MS = 65535.0;  // delay takes an unsigned 16-bit count
 
 void apply_key(LoopState& s) {
     int c = getch();
     bool extended = false;
-    if (c == 0) {
+    if (c == KEY_EXTENDED) {
         extended = true;
         c = getch();
     }
@@ -40,10 +40,10 @@ void apply_key(LoopState& s) {
     case '-':
         zoom = max(30, zoom - 10);
         break;
-    case KEY_PAGE_UP:
+    case static_cast<signed char>(EXT_PAGE_UP):
         s.delay_ms = max(0, s.delay_ms - 10);
         break;
-    case KEY_PAGE_DOWN:
+    case static_cast<signed char>(EXT_PAGE_DOWN):
         s.delay_ms = s.delay_ms + 10;
         break;
     case '[':
@@ -75,19 +75,70 @@ std::uint16_t delay_count(double ms) {
     if (ms > MAX_DELAY_MS) return static_cast<std::uint16_t>(MAX_DELAY_MS);
     return static_cast<std::uint16_t>(std::trunc(ms));
 }
+
+// Rows 0 to 8 of the panel: the credit and the help of every key, with N, zoom and MAX_FPS.
+void print_help_rows(const LoopState& s, char* rand_text) {
+    Afiseaza(CREDIT, WHITE, 1);
+    Afiseaza("Apasati ESC pentru a iesi si P pentru pauza", LIGHTRED, 0);
+    Afiseaza("Apasati R pentru a reseta calculele", LIGHTRED, 0);
+    Afiseaza("Apasati T pentru a comuta textul on/off", LIGHTRED, 0);
+    std::snprintf(rand_text, ROW_CHARS, "Apasati [/] pentru a modifica N-ul (N=%.1f) ", N);
+    Afiseaza(rand_text, LIGHTRED, 0);
+    std::snprintf(rand_text, ROW_CHARS, "Apasati +/- pentru a modifica Zoom=%.1f", zoom);
+    Afiseaza(rand_text, LIGHTRED, 0);
+    Afiseaza("Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)", LIGHTGRAY, 0);
+    if (s.delay_ms != 0) {
+        std::snprintf(rand_text, ROW_CHARS, "MAX_FPS: %.1f/sec", 1000 / s.delay_ms);
+    } else {
+        std::snprintf(rand_text, ROW_CHARS, "%s", "MAX_FPS: 100% CPU Power");
+    }
+    Afiseaza(rand_text, LIGHTGRAY, 0);
+    Afiseaza("Pentru o miscare lina e necesar ca REAL_FPS>15", LIGHTGREEN, 0);
+}
+
+// The frame rate is measured once per clock second; it sets the frame time, so simulated time
+// keeps pace with the clock whatever the frame rate.
+void measure_rate(LoopState& s) {
+    const long long now = now_seconds();
+    if (now != s.last_time) {
+        s.last_time = now;
+        s.real_fps = s.frames;
+        if (s.frames > 0) s.dt = 1.0 / s.frames;
+        s.frames = 0;
+    }
+}
+
+// The closing rows: N and the four link lengths.
+void print_length_rows(char* rand_text) {
+    std::snprintf(rand_text, ROW_CHARS, "N: %.1f", N);
+    Afiseaza(rand_text, YELLOW, 0);
+    Afiseaza("", BLACK, 0);
+    std::snprintf(rand_text, ROW_CHARS, "dist(P1,P2)=%.1f", d);
+    Afiseaza(rand_text, BROWN, 0);
+    std::snprintf(rand_text, ROW_CHARS, "dist(P1,A)=%.1f", l1);
+    Afiseaza(rand_text, WHITE, 0);
+    std::snprintf(rand_text, ROW_CHARS, "dist(P2,B)=%.1f", l3);
+    Afiseaza(rand_text, LIGHTBLUE, 0);
+    std::snprintf(rand_text, ROW_CHARS, "dist(A,B)=%.1f", l2);
+    Afiseaza(rand_text, LIGHTGREEN, 0);
+}
+
+// A crank angle that jumped too far is shown on the page on view (still the active one, so the
+// message shows at once); a key restarts the motion from t = 0.
+void overspeed_guard(LoopState& s, double previous) {
+    if (!(std::fabs(s.teta - previous) > OVERSPEED)) return;
+    Afiseaza("", BLACK, 0);
+    Afiseaza(" !!!!!!!!! Mobilul se misca prea repede !!!!!!!!!. RESETEZ CALCULELE. Apasati o tasta...", LIGHTRED, 0);
+    getch();
+    s.t = 0;
+    s.teta = 0;
+    s.overspeed = true;
+}
 }  // namespace
 
 void loop_begin(LoopState& s) {
-    s.page = 1;
+    s = LoopState{};
     s.last_time = now_seconds();
-    s.teta = 0;
-    s.t = 0;
-    s.dt = 0.1;
-    s.delay_ms = 20.0;
-    s.frames = 15;
-    s.real_fps = 15;
-    s.key = 'm';
-    s.overspeed = false;
     reset(s.t, s.teta, tetamin, tetamax);
 }
 
@@ -102,55 +153,20 @@ bool loop_frame(LoopState& s) {
     setvisualpage(1 - s.page);
     s.frames = s.frames + 1;
 
-    setfillstyle(1, 0);
+    setfillstyle(SOLID_FILL, BLACK);
     bar(0, 0, getmaxx(), getmaxy());
-    setcolor(8);
+    setcolor(DARKGRAY);
     rectangle(0, 0, getmaxx(), getmaxy());
 
-    Afiseaza(CREDIT, 15, 1);
-    Afiseaza("Apasati ESC pentru a iesi si P pentru pauza", 12, 0);
-    Afiseaza("Apasati R pentru a reseta calculele", 12, 0);
-    Afiseaza("Apasati T pentru a comuta textul on/off", 12, 0);
-    std::snprintf(rand_text, sizeof rand_text, "Apasati [/] pentru a modifica N-ul (N=%.1f) ", N);
-    Afiseaza(rand_text, 12, 0);
-    std::snprintf(rand_text, sizeof rand_text, "Apasati +/- pentru a modifica Zoom=%.1f", zoom);
-    Afiseaza(rand_text, 12, 0);
-    Afiseaza("Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)", 7, 0);
-    if (s.delay_ms != 0) {
-        std::snprintf(rand_text, sizeof rand_text, "MAX_FPS: %.1f/sec", 1000 / s.delay_ms);
-    } else {
-        std::snprintf(rand_text, sizeof rand_text, "%s", "MAX_FPS: 100% CPU Power");
-    }
-    Afiseaza(rand_text, 7, 0);
-    Afiseaza("Pentru o miscare lina e necesar ca REAL_FPS>15", 10, 0);
-
-    // The frame rate is measured once per clock second; it sets the frame time, so simulated
-    // time keeps pace with the clock whatever the frame rate.
-    const long long now = now_seconds();
-    if (now != s.last_time) {
-        s.last_time = now;
-        s.real_fps = s.frames;
-        if (s.frames > 0) s.dt = 1.0 / s.frames;
-        s.frames = 0;
-    }
-    std::snprintf(rand_text, sizeof rand_text, "REAL_FPS: %d", s.real_fps);
-    Afiseaza(rand_text, 10, 0);
-    Afiseaza("", 14, 0);
+    print_help_rows(s, rand_text);
+    measure_rate(s);
+    std::snprintf(rand_text, ROW_CHARS, "REAL_FPS: %d", s.real_fps);
+    Afiseaza(rand_text, LIGHTGREEN, 0);
+    Afiseaza("", YELLOW, 0);
 
     TrailI.Deseneaza();
     Calcule(s.teta, s.t, s.dt);
-
-    std::snprintf(rand_text, sizeof rand_text, "N: %.1f", N);
-    Afiseaza(rand_text, 14, 0);
-    Afiseaza("", 0, 0);
-    std::snprintf(rand_text, sizeof rand_text, "dist(P1,P2)=%.1f", d);
-    Afiseaza(rand_text, 6, 0);
-    std::snprintf(rand_text, sizeof rand_text, "dist(P1,A)=%.1f", l1);
-    Afiseaza(rand_text, 15, 0);
-    std::snprintf(rand_text, sizeof rand_text, "dist(P2,B)=%.1f", l3);
-    Afiseaza(rand_text, 9, 0);
-    std::snprintf(rand_text, sizeof rand_text, "dist(A,B)=%.1f", l2);
-    Afiseaza(rand_text, 10, 0);
+    print_length_rows(rand_text);
 
     setvisualpage(s.page);
     delay(delay_count(s.delay_ms));
@@ -158,15 +174,6 @@ bool loop_frame(LoopState& s) {
     s.t = s.t + s.dt;
     const double previous = s.teta;
     s.teta = motion_teta(s.t);
-
-    if (std::fabs(s.teta - previous) > OVERSPEED) {
-        // The page on view is still the active one, so the message shows at once.
-        Afiseaza("", 0, 0);
-        Afiseaza(" !!!!!!!!! Mobilul se misca prea repede !!!!!!!!!. RESETEZ CALCULELE. Apasati o tasta...", 12, 0);
-        getch();
-        s.t = 0;
-        s.teta = 0;
-        s.overspeed = true;
-    }
+    overspeed_guard(s, previous);
     return s.key != KEY_ESC;
 }

@@ -3,8 +3,6 @@
 // Relies on the model, the rendering and the platform operations (any backend).
 #pragma once
 
-#include <ctime>
-
 // The main loop's state: the locals of the program's main, gathered so that one frame can
 // run as a function of its own.
 struct LoopState {
@@ -28,7 +26,7 @@ void init();
 // emptied, zoom from the screen height and the rocker length, the trail emptied.
 void reset(double& t, double& teta, double& tetamin, double& tetamax);
 
-// Enters the loop: sets the loop state and resets the simulation.
+// Enters the loop: the loop state from its defaults above, the clock read, the simulation reset.
 void loop_begin(LoopState& s);
 
 // Runs one frame; false once the frame read ESC (the frame is still completed).
@@ -41,6 +39,7 @@ void open_graphics();
 // The head of the program: clears the console, runs the dialogue, then open_graphics.
 void program_start();
 
-// The whole program on the selected backend: dialogue, graphics set-up, loop until ESC.
+// The whole program on the selected backend, from the program's start state: dialogue,
+// graphics set-up, loop until ESC.
 // Returns the exit status (0 after ESC, 1 graphics error, 2 bad N, or that of end_program).
 int app_main();

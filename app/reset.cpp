@@ -2,6 +2,7 @@
 #include "app/platform/graphics.h"
 #include "app/program.h"
 #include "model/mecanism.h"
+#include "model/pozitie.h"
 #include "render/ecran.h"
 #include "render/trail.h"
 
@@ -9,8 +10,7 @@ void reset(double& t, double& teta, double& tetamin, double& tetamax) {
     init_calcule();
     t = 0;
     teta = 0;
-    tetamin = 10000.0;
-    tetamax = -1.0;
+    clear_range(tetamin, tetamax);
     // A vertical rocker spans 0.4 of half the screen height, whatever N is; the half height is
     // an integer division (349 gives 174).
     const int h = getmaxy() / 2;

@@ -5,8 +5,8 @@
 
 #include "model/mecanism.h"
 
-double tetamin = 10000.0;
-double tetamax = -1.0;
+double tetamin = TETAMIN_NONE;
+double tetamax = TETAMAX_NONE;
 
 Pose solve_pose(double teta) {
     Pose p;
@@ -48,6 +48,11 @@ Pose solve_pose(double teta) {
     p.B = CPunct(xb, yb);
     p.outcome = Outcome::assembled;
     return p;
+}
+
+void clear_range(double& min, double& max) {
+    min = TETAMIN_NONE;
+    max = TETAMAX_NONE;
 }
 
 void track_range(double tr) {

@@ -5,9 +5,13 @@
 
 #include "model/punct.h"
 
+// Values of the angle record that mean "nothing recorded": above and below any reduced angle.
+inline constexpr double TETAMIN_NONE = 10000.0;
+inline constexpr double TETAMAX_NONE = -1.0;
+
 // Smallest and largest reduced crank angle since the last reset at which B was found.
-extern double tetamin;  // 10000.0 when nothing is recorded
-extern double tetamax;  // -1.0 when nothing is recorded
+extern double tetamin;  // TETAMIN_NONE when nothing is recorded
+extern double tetamax;  // TETAMAX_NONE when nothing is recorded
 
 // Full-turn constant, 2*PI with PI = 3.14159265.
 inline constexpr double DOI_PI = 6.2831853;
@@ -34,3 +38,10 @@ Pose solve_pose(double teta);
 
 // Widens [tetamin, tetamax] to include tr; called for assembled poses once B is drawn.
 void track_range(double tr);
+
+// Whether the record holds an angle: tetamin and tetamax are each shown only once set.
+inline bool has_tetamin(double v) { return v < TETAMIN_NONE; }
+inline bool has_tetamax(double v) { return v >= 0; }
+
+// Empties the record: tetamin = TETAMIN_NONE, tetamax = TETAMAX_NONE.
+void clear_range(double& min, double& max);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/platform/colours.h"
 #include "app/platform/graphics.h"
 #include "model/mecanism.h"
 #include "render/ecran.h"
@@ -18,6 +19,18 @@ constexpr double DRAW_LIMIT = 450;
 FrameAnalysis& analysis() {
     static FrameAnalysis frame;
     return frame;
+}
+
+// The positions Calcule keeps from one call to the next for the velocity arrows: created as
+// (0, 0) on the first call, B's first, and changed only at the end of a call that got past the
+// degenerate test. They are Calcule's statics, reached here so that a fresh start can clear them.
+CPunct& previous_B() {
+    static CPunct prevB(0, 0);
+    return prevB;
+}
+CPunct& previous_A() {
+    static CPunct prevA(0, 0);
+    return prevA;
 }
 
 // Screen centre of a construction circle about a pivot on the x axis.
@@ -57,91 +70,111 @@ void row(char* buf, const char* format, double value, int culoare) {
     std::snprintf(buf, ROW_CHARS, format, value);
     Afiseaza(buf, culoare, 0);
 }
+
+// The construction circles: what A can reach about P1, what B can reach about P2. Both pivots
+// lie on y = 0, so the aspect factor plays no part in their centres.
+void draw_circles(const Pose& p) {
+    setcolor(LIGHTGRAY);
+    circle(circle_x(p.P1), circle_y(p.P1), to_pixel(l1 * zoom));
+    setcolor(BLUE);
+    circle(circle_x(p.P2), circle_y(p.P2), to_pixel(l3 * zoom));
+}
+
+// I with its construction lines to A and B, fed to the trail, and X with its two dotted lines.
+void draw_instant_centre(const FrameAnalysis& f) {
+    const CPunct& A = f.pose.A;
+    const CPunct& B = f.pose.B;
+    const CPunct& I = f.I;
+    I.Deseneaza("I", YELLOW);
+    linie(A, I, LIGHTGRAY, DOTTED);
+    linie(B, I, LIGHTGRAY, DOTTED);
+    TrailI.Adauga(I);
+    if (!f.drawnX) return;
+    const CPunct& X = f.X;
+    X.Deseneaza("X", DARKGRAY);
+    // The coupler is extended to X from its nearer end; a tie goes to B.
+    if (X.Dist(A) < X.Dist(B)) {
+        linie(A, X, DARKGRAY, DOTTED);
+    } else {
+        linie(B, X, DARKGRAY, DOTTED);
+    }
+    linie(I, X, DARKGRAY, DOTTED);
+}
+
+// The assembled linkage's own elements: I and X when near enough, B's arrow, B, the coupler and
+// the rocker; the crank angle joins the record.
+void draw_assembled(const FrameAnalysis& f, CPunct prevB, double dt) {
+    const CPunct& A = f.pose.A;
+    const CPunct& B = f.pose.B;
+    if (f.drawnI) draw_instant_centre(f);
+    DeseneazaVector(prevB, B, dt);
+    B.Deseneaza("B", LIGHTBLUE);
+    linie(A, B, LIGHTGREEN, THICK);
+    linie(f.pose.P2, B, LIGHTBLUE, THICK);
+    track_range(f.pose.tr);
+}
+
+// What every solvable pose shows: A's arrow, the frame, the crank and the three fixed labels.
+void draw_crank_and_frame(const Pose& p, CPunct prevA, double dt) {
+    DeseneazaVector(prevA, p.A, dt);
+    linie(p.P1, p.P2, BROWN, SOLID);
+    linie(p.P1, p.A, WHITE, THICK);
+    p.P1.Deseneaza("P1", WHITE);
+    p.P2.Deseneaza("P2", WHITE);
+    p.A.Deseneaza("A", WHITE);
+}
+
+// The analysis rows of the panel, each only when its value was computed.
+void print_rows(const FrameAnalysis& f, double teta) {
+    char rand_text[ROW_CHARS] = {0};
+    // Only a strictly positive discriminant is white; delta = 0 still closes the linkage.
+    const double delta = f.pose.delta;
+    row(rand_text, "delta ec. in B: %.2f", delta, delta > 0 ? WHITE : LIGHTRED);
+    if (has_tetamin(tetamin)) row(rand_text, "teta minim: %.2f rad", tetamin, LIGHTRED);
+    if (has_tetamax(tetamax)) row(rand_text, "teta maxim: %.2f rad", tetamax, LIGHTRED);
+    row(rand_text, "teta(A) redus la 2PI: %.2f rad", f.pose.tr, LIGHTRED);
+    const Speeds& v = f.v;
+    if (v.crank) {
+        row(rand_text, "viteza(A): %.2f m/sec", v.vA, WHITE);
+        row(rand_text, "teta1(A): %.2f rad", teta, WHITE);
+        row(rand_text, "w1(A): %.2f rad/sec", v.w1, WHITE);
+    }
+    if (v.coupler) {
+        row(rand_text, "w2: %.2f rad/sec", v.w2, LIGHTGREEN);
+        row(rand_text, "viteza(B): %.2f m/sec", v.vB, LIGHTBLUE);
+        // w3 is computed before teta3 but shown after it.
+        row(rand_text, "teta3(B): %.2f rad", v.teta3, LIGHTBLUE);
+        row(rand_text, "w3(B): %.2f rad/sec", v.w3, LIGHTBLUE);
+    }
+}
 }  // namespace
 
 const FrameAnalysis& last_analysis() { return analysis(); }
 
+void restore_calcule_state() {
+    previous_B() = CPunct(0, 0);
+    previous_A() = CPunct(0, 0);
+    analysis() = FrameAnalysis{};
+}
+
 void Calcule(double teta, double t, double dt) {
-    // Created as (0, 0) on the first call, B's first; changed only at the end of a call that
-    // got past the degenerate test.
-    static CPunct prevB(0, 0);
-    static CPunct prevA(0, 0);
-    char rand_text[ROW_CHARS] = {0};
+    CPunct& prevB = previous_B();
+    CPunct& prevA = previous_A();
 
     FrameAnalysis& f = analysis();
     const bool solvable = analyse(f, teta, t, dt);
-    const CPunct P1 = f.pose.P1;
-    const CPunct P2 = f.pose.P2;
-    const CPunct A = f.pose.A;
-
-    // The construction circles: what A can reach about P1, what B can reach about P2. Both
-    // pivots lie on y = 0, so the aspect factor plays no part in their centres.
-    setcolor(7);
-    circle(circle_x(P1), circle_y(P1), to_pixel(l1 * zoom));
-    setcolor(1);
-    circle(circle_x(P2), circle_y(P2), to_pixel(l3 * zoom));
-
+    draw_circles(f.pose);
     if (!solvable) {
         // Ax = d: the chord of the two circles cannot be solved for x. Nothing else is drawn
         // or tracked, and the previous positions stay for the next frame.
-        Afiseaza(" ******** Schimbati N-ul: se obtine Ax=d: EROARE *******", 14, 0);
+        Afiseaza(" ******** Schimbati N-ul: se obtine Ax=d: EROARE *******", YELLOW, 0);
         return;
     }
+    // B stays (0, 0) unless assembled, which is what the next frame's arrow tests.
+    if (f.pose.outcome == Outcome::assembled) draw_assembled(f, prevB, dt);
+    draw_crank_and_frame(f.pose, prevA, dt);
+    print_rows(f, teta);
 
-    CPunct B(0, 0);
-    if (f.pose.outcome == Outcome::assembled) {
-        B = f.pose.B;
-        if (f.drawnI) {
-            const CPunct& I = f.I;
-            I.Deseneaza("I", 14);
-            linie(A, I, 7, 2);
-            linie(B, I, 7, 2);
-            TrailI.Adauga(I);
-            if (f.drawnX) {
-                const CPunct& X = f.X;
-                X.Deseneaza("X", 8);
-                // The coupler is extended to X from its nearer end; a tie goes to B.
-                if (X.Dist(A) < X.Dist(B)) {
-                    linie(A, X, 8, 2);
-                } else {
-                    linie(B, X, 8, 2);
-                }
-                linie(I, X, 8, 2);
-            }
-        }
-        DeseneazaVector(prevB, B, dt);
-        B.Deseneaza("B", 9);
-        linie(A, B, 10, 1);
-        linie(P2, B, 9, 1);
-        track_range(f.pose.tr);
-    }
-    DeseneazaVector(prevA, A, dt);
-    linie(P1, P2, 6, 0);
-    linie(P1, A, 15, 1);
-    P1.Deseneaza("P1", 15);
-    P2.Deseneaza("P2", 15);
-    A.Deseneaza("A", 15);
-
-    // Only a strictly positive discriminant is white; delta = 0 still closes the linkage.
-    const double delta = f.pose.delta;
-    row(rand_text, "delta ec. in B: %.2f", delta, delta > 0 ? 15 : 12);
-    if (tetamin < 10000) row(rand_text, "teta minim: %.2f rad", tetamin, 12);
-    if (tetamax >= 0) row(rand_text, "teta maxim: %.2f rad", tetamax, 12);
-    row(rand_text, "teta(A) redus la 2PI: %.2f rad", f.pose.tr, 12);
-    const Speeds& v = f.v;
-    if (v.crank) {
-        row(rand_text, "viteza(A): %.2f m/sec", v.vA, 15);
-        row(rand_text, "teta1(A): %.2f rad", teta, 15);
-        row(rand_text, "w1(A): %.2f rad/sec", v.w1, 15);
-    }
-    if (v.coupler) {
-        row(rand_text, "w2: %.2f rad/sec", v.w2, 10);
-        row(rand_text, "viteza(B): %.2f m/sec", v.vB, 9);
-        // w3 is computed before teta3 but shown after it.
-        row(rand_text, "teta3(B): %.2f rad", v.teta3, 9);
-        row(rand_text, "w3(B): %.2f rad/sec", v.w3, 9);
-    }
-
-    prevB = B;
-    prevA = A;
+    prevB = f.pose.B;
+    prevA = f.pose.A;
 }

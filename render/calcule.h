@@ -28,3 +28,6 @@ void Calcule(double teta, double t, double dt);
 
 // The analysis of the last call of Calcule.
 const FrameAnalysis& last_analysis();
+
+// Calcule's kept positions back to (0, 0) and its analysis empty, as before its first call.
+void restore_calcule_state();

@@ -5,11 +5,25 @@
 
 #include "app/platform/graphics.h"
 
-CPunct O(330, 175);
-double zoom = 87.0;
-int aspx = 1;
-int aspy = 1;
-double asp = 1.0;
+namespace {
+const CPunct O_START(330, 175);
+constexpr double ZOOM_START = 87.0;
+constexpr int ASPECT_START = 1;  // until the graphics mode reports its factors
+}  // namespace
+
+CPunct O = O_START;
+double zoom = ZOOM_START;
+int aspx = ASPECT_START;
+int aspy = ASPECT_START;
+double asp = static_cast<double>(ASPECT_START) / ASPECT_START;
+
+void restore_view() {
+    O = O_START;
+    zoom = ZOOM_START;
+    aspx = ASPECT_START;
+    aspy = ASPECT_START;
+    asp = static_cast<double>(aspx) / aspy;
+}
 
 namespace {
 // Pixel coordinates are clamped well inside the int range; the graphics layer clips any int,
@@ -34,14 +48,14 @@ void CPunct::Deseneaza(const char* text, int culoare) const {
 
 void linie(CPunct p1, CPunct p2, int culoare, int stil) {
     setcolor(culoare);
-    if (stil == 1) setlinestyle(0, 0, 3);
-    if (stil == 2) setlinestyle(1, 0, 1);
+    if (stil == THICK) setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+    if (stil == DOTTED) setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
     // The origin is truncated first; since it holds whole pixels this gives the point form.
     const int ox = to_pixel(O.x);
     const int oy = to_pixel(O.y);
     line(to_pixel(ox + p1.x * zoom), to_pixel(oy - p1.y * zoom * asp),
          to_pixel(ox + p2.x * zoom), to_pixel(oy - p2.y * zoom * asp));
-    setlinestyle(0, 0, 1);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 void DeseneazaVector(CPunct prev, CPunct cur, double dt) {
@@ -51,11 +65,11 @@ void DeseneazaVector(CPunct prev, CPunct cur, double dt) {
     // The speed in m/s is drawn as that many metres.
     const double lungime = prev.Dist(cur) / dt;
     const CPunct varf = cur.VarfDeVector(lungime, teta);
-    linie(cur, varf, 15, 0);
+    linie(cur, varf, WHITE, SOLID);
     // Each head stroke is 10 pixels at the horizontal scale and points back along the shaft,
     // 30 degrees off it.
     const CPunct h1 = varf.VarfDeVector(10 / zoom, teta + 5 * PI / 6);
-    linie(varf, h1, 15, 0);
+    linie(varf, h1, WHITE, SOLID);
     const CPunct h2 = varf.VarfDeVector(10 / zoom, teta - 5 * PI / 6);
-    linie(varf, h2, 15, 0);
+    linie(varf, h2, WHITE, SOLID);
 }

@@ -6,10 +6,18 @@
 #include "model/punct.h"
 
 extern CPunct O;     // screen position of the world origin, (330, 175) pixels
-extern double zoom;  // pixels per metre
-extern int aspx;     // aspect factors reported by the graphics system
+extern double zoom;  // pixels per metre; 87.0 at start, set by every reset
+extern int aspx;     // aspect factors reported by the graphics system; 1 at start
 extern int aspy;
-extern double asp;   // aspx / aspy: vertical pixels per horizontal pixel
+extern double asp;   // aspx / aspy: vertical pixels per horizontal pixel; 1.0 at start
+
+// The view globals back to their values at the program's start.
+void restore_view();
+
+// Style codes of linie.
+inline constexpr int SOLID = 0;   // solid, one pixel wide
+inline constexpr int THICK = 1;   // solid, three parallel lines
+inline constexpr int DOTTED = 2;  // two pixels on, two off, one pixel wide
 
 // PI with the program's eight significant digits.
 inline constexpr double PI = 3.14159265;
@@ -18,8 +26,8 @@ inline constexpr double PI = 3.14159265;
 // graphics layer clips safely; NaN gives 0.
 int to_pixel(double v);
 
-// Segment from p1 to p2 in world coordinates: style 0 solid thin, 1 solid thick, 2 dotted thin
-// (other codes draw in the style in force). Leaves the line style solid thin.
+// Segment from p1 to p2 in world coordinates in style SOLID, THICK or DOTTED (other codes draw in
+// the style in force). Leaves the line style solid thin.
 void linie(CPunct p1, CPunct p2, int culoare, int stil);
 
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,

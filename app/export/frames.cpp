@@ -1,13 +1,13 @@
 // Driving the program on the scripted backend: keys at their frames, virtual frame time, waits
-// answered at once, and the panel rows of each frame caught through the text hook.
+// answered at once, and the panel rows of each frame caught through the panel's row hook.
 #include "app/export/frames.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "app/platform/backend_scripted.h"
 #include "app/platform/console.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/ecran.h"
@@ -43,20 +43,10 @@ bool answer_wait(void* ctx, bool graphics) {
     return true;
 }
 
-bool is_label(const char* text) {
-    static const char* const LABELS[] = {"P1", "P2", "A", "B", "I", "X"};
-    for (const char* l : LABELS)
-        if (std::strcmp(text, l) == 0) return true;
-    return false;
-}
-
-// Every outtextxy of the frame passes here. Panel rows are those at (10, 9 * row) of the row
-// Afiseaza is printing; the point labels, drawn between rows, are left out by their names.
-void catch_row(void* ctx, int x, int y, int colour, const char* text) {
+// Every row the panel prints passes here; the rows it draws are kept for the frame.
+void catch_row(void* ctx, int row, int y, int colour, const char* text, bool drawn) {
     Run& run = *static_cast<Run*>(ctx);
-    const int row = panel_row();
-    if (x != 10 || row < 0 || y != 9 * row || is_label(text)) return;
-    if (run.row_count >= MAX_PANEL_ROWS) return;
+    if (!drawn || run.row_count >= MAX_PANEL_ROWS) return;
     PanelRow& r = run.rows[run.row_count++];
     r.row = row;
     r.y = y;
@@ -80,11 +70,8 @@ RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
     scripted::install();
     scripted::set_max_presents(0);  // the frame count bounds the run
     scripted::set_wait_hook(answer_wait, &run);
-    set_text_hook(catch_row, &run);
-    // The program's start values, as before its main runs.
-    N = 2.0;
-    init_calcule();
-    btext = 1;
+    restore_start_state();
+    set_row_hook(catch_row, &run);
 
     scripted::push_console_keys(settings.n_text);
     scripted::push_console_keys("\r");
@@ -142,7 +129,7 @@ RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
         result.status = e.status;
         result.console = refusal_text();
     }
-    set_text_hook(nullptr, nullptr);
+    set_row_hook(nullptr, nullptr);
     scripted::set_wait_hook(nullptr, nullptr);
     return result;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/export/atomic_file.h"
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 struct GifFileType;
 

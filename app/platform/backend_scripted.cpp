@@ -7,12 +7,11 @@
 #include <utility>
 
 #include "app/platform/console.h"
+#include "app/platform/text_screen.h"
 
 namespace scripted {
 namespace {
 
-constexpr int CON_W = 80;
-constexpr int CON_H = 25;
 constexpr int MAX_WAIT_RETRIES = 1000;
 
 struct State {
@@ -34,9 +33,7 @@ struct State {
     Page last{};
 
     std::string transcript;
-    char screen[CON_H][CON_W];
-    int cx = 1;
-    int cy = 1;
+    TextScreen screen;
 
     long long ms = 0;
 
@@ -46,32 +43,11 @@ struct State {
     void* present_ctx = nullptr;
 
     std::vector<TextCall> texts;
-
-    State() { std::memset(screen, ' ', sizeof screen); }
 };
 
 State& state() {
     static State s;
     return s;
-}
-
-void clear_screen(State& s) {
-    std::memset(s.screen, ' ', sizeof s.screen);
-    s.cx = 1;
-    s.cy = 1;
-}
-
-void scroll_up(State& s) {
-    std::memmove(s.screen[0], s.screen[1], sizeof s.screen - sizeof s.screen[0]);
-    std::memset(s.screen[CON_H - 1], ' ', sizeof s.screen[0]);
-}
-
-void new_line(State& s) {
-    s.cx = 1;
-    if (s.cy == CON_H)
-        scroll_up(s);
-    else
-        ++s.cy;
 }
 
 // --- The backend's operations. ---
@@ -128,44 +104,23 @@ void op_con_write(const char* text, int len) {
     State& s = state();
     if (text == nullptr || len <= 0) return;
     s.transcript.append(text, static_cast<std::size_t>(len));
-    for (int i = 0; i < len; ++i) {
-        const char ch = text[i];
-        if (ch == '\n') {
-            new_line(s);
-        } else if (ch == '\r') {
-            s.cx = 1;
-        } else if (ch == '\b') {
-            if (s.cx > 1) --s.cx;
-        } else {
-            if (s.cx > CON_W) new_line(s);
-            s.screen[s.cy - 1][s.cx - 1] = ch;
-            ++s.cx;
-        }
-    }
+    s.screen.write(text, len);
 }
 
 void op_con_clear() {
-    clear_screen(state());
+    state().screen.clear();
 }
 
 void op_con_goto(int x, int y) {
-    State& s = state();
-    // Like a text-mode console, a position outside the screen is ignored.
-    if (x < 1 || x > CON_W || y < 1 || y > CON_H) return;
-    s.cx = x;
-    s.cy = y;
+    state().screen.go_to(x, y);
 }
 
 int op_con_row() {
-    return state().cy;
+    return state().screen.cy;
 }
 
 void op_con_delete_line() {
-    State& s = state();
-    const int row = s.cy - 1;
-    std::memmove(s.screen[row], s.screen[row + 1],
-                 static_cast<std::size_t>(CON_H - 1 - row) * sizeof s.screen[0]);
-    std::memset(s.screen[CON_H - 1], ' ', sizeof s.screen[0]);
+    state().screen.delete_line();
 }
 
 void op_sleep_ms(unsigned ms) {
@@ -183,9 +138,21 @@ void op_shutdown() {
 }
 
 const Backend TABLE = {
-    "scripted",     op_open,       op_close,         op_present,     op_key_waiting,
-    op_read_key,    op_con_write,  op_con_clear,     op_con_goto,    op_con_row,
-    op_con_delete_line, op_sleep_ms, op_now_seconds, op_shutdown,
+    .name = "scripted",
+    .open = op_open,
+    .close = op_close,
+    .present = op_present,
+    .key_waiting = op_key_waiting,
+    .read_key = op_read_key,
+    .con_write = op_con_write,
+    .con_clear = op_con_clear,
+    .con_goto = op_con_goto,
+    .con_row = op_con_row,
+    .con_delete_line = op_con_delete_line,
+    .sleep_ms = op_sleep_ms,
+    .now_seconds = op_now_seconds,
+    .shutdown = op_shutdown,
+    .restart = op_con_clear,
 };
 
 void record(void* /*ctx*/, int x, int y, int colour, const char* text) {
@@ -216,7 +183,7 @@ void install() {
     s.max_presents = DEFAULT_MAX_PRESENTS;
     std::memset(&s.last, 0, sizeof s.last);
     s.transcript.clear();
-    clear_screen(s);
+    s.screen.clear();
     s.ms = 0;
     s.wait_hook = nullptr;
     s.wait_ctx = nullptr;
@@ -277,27 +244,14 @@ std::string console_output() {
 }
 
 std::string console_screen() {
-    const State& s = state();
-    std::string out;
-    int last_row = -1;
-    for (int r = 0; r < CON_H; ++r)
-        for (int c = 0; c < CON_W; ++c)
-            if (s.screen[r][c] != ' ') last_row = r;
-    for (int r = 0; r <= last_row; ++r) {
-        int n = CON_W;
-        while (n > 0 && s.screen[r][n - 1] == ' ') --n;
-        out.append(s.screen[r], static_cast<std::size_t>(n));
-        if (r < last_row) out.push_back('\n');
-    }
+    const TextScreen& screen = state().screen;
+    std::string out(screen.text(nullptr, 0), '\0');
+    screen.text(out.data(), out.size() + 1);
     return out;
 }
 
 int cursor_x() {
-    return state().cx;
-}
-
-int cursor_y() {
-    return state().cy;
+    return state().screen.cx;
 }
 
 long long virtual_ms() {

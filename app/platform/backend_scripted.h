@@ -47,9 +47,8 @@ std::string console_output();
 // empty rows left out.  Line ends go to column 1 of the next row, the screen scrolls up from the
 // last row, text wraps after column 80, '\r' returns to column 1, '\b' moves one column left.
 std::string console_screen();
-// Cursor position, 1-based.
+// Cursor column, 1-based (the row is what wherey gives).
 int cursor_x();
-int cursor_y();
 
 // Virtual clock: sleep_ms advances it at once; now_seconds = virtual_ms / 1000.
 long long virtual_ms();

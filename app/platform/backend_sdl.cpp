@@ -50,8 +50,21 @@ void shutdown() {
 }
 
 const Backend SDL_BACKEND = {
-    "sdl",     open,     close,      present,         key_waiting, read_key, con_write,
-    con_clear, con_goto, con_row,    con_delete_line, sleep_ms,    now_seconds, shutdown,
+    .name = "sdl",
+    .open = open,
+    .close = close,
+    .present = present,
+    .key_waiting = key_waiting,
+    .read_key = read_key,
+    .con_write = con_write,
+    .con_clear = con_clear,
+    .con_goto = con_goto,
+    .con_row = con_row,
+    .con_delete_line = con_delete_line,
+    .sleep_ms = sleep_ms,
+    .now_seconds = now_seconds,
+    .shutdown = shutdown,
+    .restart = nullptr,  // the real terminal is cleared by the program's clrscr
 };
 
 }  // namespace

@@ -1,9 +1,8 @@
 // A backend that does nothing: copy this file to start a new backend (for example one for a web
 // page), fill in each operation and select it with use_backend before the program starts.
-#include <cstdio>
-
 #include "app/platform/backend.h"
 #include "app/platform/graphics.h"
+#include "app/platform/key_codes.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ bool template_key_waiting(bool graphics) {
 // and answers ESC, so that a program on it comes to an end instead of waiting forever.
 int template_read_key(bool graphics) {
     (void)graphics;
-    return 27;
+    return KEY_ESC;
 }
 
 // Console text, screen and cursor (1-based rows and columns).
@@ -64,11 +63,25 @@ long long template_now_seconds() {
 // Called once as the program ends: restore the console, close the display.
 void template_shutdown() {}
 
+// Back to a blank console for a fresh start in the same process; may be left nullptr.
+void template_restart() {}
+
 const Backend TEMPLATE = {
-    "template",           template_open,           template_close,     template_present,
-    template_key_waiting, template_read_key,       template_con_write, template_con_clear,
-    template_con_goto,    template_con_row,        template_con_delete_line,
-    template_sleep_ms,    template_now_seconds,    template_shutdown,
+    .name = "template",
+    .open = template_open,
+    .close = template_close,
+    .present = template_present,
+    .key_waiting = template_key_waiting,
+    .read_key = template_read_key,
+    .con_write = template_con_write,
+    .con_clear = template_con_clear,
+    .con_goto = template_con_goto,
+    .con_row = template_con_row,
+    .con_delete_line = template_con_delete_line,
+    .sleep_ms = template_sleep_ms,
+    .now_seconds = template_now_seconds,
+    .shutdown = template_shutdown,
+    .restart = template_restart,
 };
 
 }  // namespace

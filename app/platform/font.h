@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 namespace font {
 

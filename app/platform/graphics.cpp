@@ -9,13 +9,6 @@
 #include "app/platform/font.h"
 #include "app/platform/raster.h"
 
-const std::uint8_t PALETTE[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 namespace {
 
 // Result codes of initgraph.
@@ -23,18 +16,14 @@ constexpr int GR_OK = 0;
 constexpr int GR_NOT_OPENED = -2;
 constexpr int GR_INVALID_MODE = -10;
 
-// The one driver and mode: VGA, 640x350 with two pages.
-constexpr int VGA_DRIVER = 9;
-constexpr int VGA_HI_MODE = 1;
-
 constexpr int SQUARE_ASPECT = 10000;
 
 Page pages[2];
 int active = 0;
 int visual = 0;
 bool is_open = false;
-std::uint8_t colour = 15;
-std::uint8_t fill_colour = 15;
+std::uint8_t colour = WHITE;
+std::uint8_t fill_colour = WHITE;
 raster::Stroke stroke = raster::Stroke::solid;
 bool thick = false;
 int result = GR_OK;
@@ -56,6 +45,21 @@ Page& drawing_page() {
     return pages[active];
 }
 
+// What a successful initgraph gives: both pages black, page 0 active and visual, colours white,
+// the line solid and thin, square pixels, no error.
+void fresh_state() {
+    std::memset(pages, 0, sizeof pages);
+    active = 0;
+    visual = 0;
+    colour = WHITE;
+    fill_colour = WHITE;
+    stroke = raster::Stroke::solid;
+    thick = false;
+    aspect_x = SQUARE_ASPECT;
+    aspect_y = SQUARE_ASPECT;
+    result = GR_OK;
+}
+
 std::uint8_t to_colour(int c) {
     return static_cast<std::uint8_t>(c & 15);
 }
@@ -63,7 +67,7 @@ std::uint8_t to_colour(int c) {
 }  // namespace
 
 void initgraph(int* driver, int* mode, const char* /*path: drivers and font are built in*/) {
-    if (driver == nullptr || mode == nullptr || *driver != VGA_DRIVER || *mode != VGA_HI_MODE) {
+    if (driver == nullptr || mode == nullptr || *driver != VGA || *mode != VGAHI) {
         result = GR_INVALID_MODE;
         return;
     }
@@ -76,16 +80,15 @@ void initgraph(int* driver, int* mode, const char* /*path: drivers and font are 
         }
     }
     is_open = true;
-    std::memset(pages, 0, sizeof pages);
-    active = 0;
-    visual = 0;
-    colour = 15;
-    fill_colour = 15;
-    stroke = raster::Stroke::solid;
-    thick = false;
-    aspect_x = SQUARE_ASPECT;
-    aspect_y = SQUARE_ASPECT;
-    result = GR_OK;
+    fresh_state();
+}
+
+void restore_graphics_state() {
+    closegraph();
+    fresh_state();
+    open_error[0] = '\0';
+    message[0] = '\0';
+    visual_drawn = false;
 }
 
 int graphresult() {
@@ -158,7 +161,7 @@ void show_visual_changes() {
 
 void setfillstyle(int pattern, int c) {
     // Pattern 0 is the empty fill, in the background colour; every other pattern fills solid.
-    fill_colour = pattern == 0 ? 0 : to_colour(c);
+    fill_colour = pattern == EMPTY_FILL ? BLACK : to_colour(c);
 }
 
 void bar(int left, int top, int right, int bottom) {
@@ -174,8 +177,8 @@ int getcolor() {
 }
 
 void setlinestyle(int style, unsigned /*pattern*/, int thickness) {
-    stroke = style == 1 ? raster::Stroke::dotted : raster::Stroke::solid;
-    thick = thickness == 3;
+    stroke = style == DOTTED_LINE ? raster::Stroke::dotted : raster::Stroke::solid;
+    thick = thickness == THICK_WIDTH;
 }
 
 void line(int x1, int y1, int x2, int y2) {

@@ -3,20 +3,19 @@
 // Every primitive clips to the screen and accepts any int. Relies on the selected backend.
 #pragma once
 
-#include <cstdint>
+#include "app/platform/colours.h"
+#include "app/platform/page.h"
 
-inline constexpr int SCREEN_W = 640;
-inline constexpr int SCREEN_H = 350;
-
-// The standard 16-colour palette as RGB bytes, indexed by palette index: 0 black, 1 blue, 2 green,
-// 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light blue, 10 light green,
-// 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
-extern const std::uint8_t PALETTE[16][3];
-
-// One page of palette indices 0..15, row-major.
-struct Page {
-    std::uint8_t px[SCREEN_H][SCREEN_W];
-};
+// The one driver and mode: VGA, 640x350 with two pages.
+inline constexpr int VGA = 9;
+inline constexpr int VGAHI = 1;
+// Line styles and thicknesses of setlinestyle, and the fill patterns of setfillstyle.
+inline constexpr int SOLID_LINE = 0;
+inline constexpr int DOTTED_LINE = 1;
+inline constexpr int NORM_WIDTH = 1;
+inline constexpr int THICK_WIDTH = 3;
+inline constexpr int EMPTY_FILL = 0;
+inline constexpr int SOLID_FILL = 1;
 
 // Opens the graphics mode (driver 9 = VGA, mode 1 = 640x350, two pages). The path names the
 // directory of driver and font files; both are built in, so nothing is read from it. Other
@@ -61,6 +60,11 @@ void putpixel(int x, int y, int colour);
 void outtextxy(int x, int y, const char* text);
 
 // --- Beyond the classic operations: for tests, the export tool and the presenter. ---
+
+// Back to the state before the first initgraph: the display closed (through closegraph when
+// open), both pages black, page 0 active and visual, colours white, the line solid and thin,
+// no error, square pixels. The text hook is the caller's and stays.
+void restore_graphics_state();
 
 // Whether initgraph succeeded and closegraph has not run since.
 bool graphics_open();

@@ -2,7 +2,7 @@
 // Relies on libpng.
 #pragma once
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 // Writes the page to path, first under a temporary name beside it, then renamed, so that a
 // reader never sees a half-written file.  False on any failure (nothing is left behind).

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 // Writes the page as SCREEN_W * SCREEN_H pixels in ARGB8888 (alpha 0xFF, then red, green, blue
 // from the high byte down), row-major, into out. Indices are taken & 15.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 namespace raster {
 

@@ -1,8 +1,4 @@
-# SDL2 window and terminal backend (platform_sdl), and the SDL-free page-to-pixels presenter
-# (platform_present) that tests and benchmarks use on their own.
-add_library(platform_present STATIC ${CMAKE_CURRENT_LIST_DIR}/present.cpp)
-target_link_libraries(platform_present PUBLIC platform)
-
+# The SDL2 window with the terminal (library platform_sdl).
 find_package(SDL2 REQUIRED)
 add_library(platform_sdl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/backend_sdl.cpp

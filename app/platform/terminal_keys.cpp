@@ -1,33 +1,37 @@
 // Decoding of terminal input bytes and escape sequences into getch bytes.
 #include "app/platform/terminal_keys.h"
 
+#include "app/platform/key_codes.h"
+
 namespace {
 
 using State = TerminalKeys::State;
 
 constexpr int PARAM_CAP = 10000;  // parameter values are capped here; no key needs more
+constexpr unsigned char DEL = 127;  // what most terminals send for Backspace
+constexpr unsigned char LINE_FEED = 10;
 
 // Extended code of the key named by ESC [ n ~, or -1.
 int tilde_code(int n) {
     switch (n) {
-        case 1: return 71;   // Home
-        case 2: return 82;   // Insert
-        case 3: return 83;   // Delete
-        case 4: return 79;   // End
-        case 5: return 73;   // PageUp
-        case 6: return 81;   // PageDown
-        case 7: return 71;   // Home (rxvt)
-        case 8: return 79;   // End (rxvt)
-        case 11: return 59;  // F1..F4 (older xterm, rxvt)
-        case 12: return 60;
-        case 13: return 61;
-        case 14: return 62;
-        case 15: return 63;  // F5
-        case 17: return 64;  // F6..F10; 16 is not a key
-        case 18: return 65;
-        case 19: return 66;
-        case 20: return 67;
-        case 21: return 68;
+        case 1: return EXT_HOME;
+        case 2: return EXT_INSERT;
+        case 3: return EXT_DELETE;
+        case 4: return EXT_END;
+        case 5: return EXT_PAGE_UP;
+        case 6: return EXT_PAGE_DOWN;
+        case 7: return EXT_HOME;  // rxvt
+        case 8: return EXT_END;  // rxvt
+        case 11: return EXT_F1;  // F1..F4 (older xterm, rxvt)
+        case 12: return EXT_F1 + 1;
+        case 13: return EXT_F1 + 2;
+        case 14: return EXT_F1 + 3;
+        case 15: return EXT_F1 + 4;  // F5
+        case 17: return EXT_F1 + 5;  // F6..F10; 16 is not a key
+        case 18: return EXT_F1 + 6;
+        case 19: return EXT_F1 + 7;
+        case 20: return EXT_F1 + 8;
+        case 21: return EXT_F1 + 9;
         default: return -1;
     }
 }
@@ -35,23 +39,23 @@ int tilde_code(int n) {
 // Extended code of the key named by the final letter of ESC [ ... or ESC O ..., or -1.
 int letter_code(unsigned char c) {
     switch (c) {
-        case 'A': return 72;  // Up
-        case 'B': return 80;  // Down
-        case 'C': return 77;  // Right
-        case 'D': return 75;  // Left
-        case 'H': return 71;  // Home
-        case 'F': return 79;  // End
-        case 'P': return 59;  // F1..F4
-        case 'Q': return 60;
-        case 'R': return 61;
-        case 'S': return 62;
+        case 'A': return EXT_UP;
+        case 'B': return EXT_DOWN;
+        case 'C': return EXT_RIGHT;
+        case 'D': return EXT_LEFT;
+        case 'H': return EXT_HOME;
+        case 'F': return EXT_END;
+        case 'P': return EXT_F1;  // F1..F4
+        case 'Q': return EXT_F1 + 1;
+        case 'R': return EXT_F1 + 2;
+        case 'S': return EXT_F1 + 3;
         default: return -1;
     }
 }
 
 // Character of the application keypad key ESC O c, or -1.
 int keypad_char(unsigned char c) {
-    if (c == 'M') return 13;
+    if (c == 'M') return KEY_ENTER;
     if (c >= 'p' && c <= 'y') return '0' + (c - 'p');
     switch (c) {
         case 'j': return '*';
@@ -67,7 +71,7 @@ int keypad_char(unsigned char c) {
 
 int extended(unsigned char out[], int code) {
     if (code < 0) return 0;
-    out[0] = 0;
+    out[0] = KEY_EXTENDED;
     out[1] = static_cast<unsigned char>(code);
     return 2;
 }
@@ -84,13 +88,13 @@ int ground_byte(TerminalKeys& k, unsigned char b, unsigned char out[]) {
     const bool after_cr = k.after_cr;
     k.after_cr = false;
     switch (b) {
-        case 27: start_sequence(k, State::esc); return 0;
-        case 127:
-        case 8: out[0] = 8; return 1;
-        case 13: k.after_cr = true; out[0] = 13; return 1;
-        case 10:
+        case KEY_ESC: start_sequence(k, State::esc); return 0;
+        case DEL:
+        case KEY_BACKSPACE: out[0] = KEY_BACKSPACE; return 1;
+        case KEY_ENTER: k.after_cr = true; out[0] = KEY_ENTER; return 1;
+        case LINE_FEED:
             if (after_cr) return 0;
-            out[0] = 13;
+            out[0] = KEY_ENTER;
             return 1;
         default: out[0] = b; return 1;
     }
@@ -166,15 +170,15 @@ int terminal_key_byte(TerminalKeys& k, unsigned char b, unsigned char out[TERMIN
                 // No sequence starts here: the Esc was a key of its own, and so is this byte
                 // (except a further Esc, which may start a sequence and gives its 27 later).
                 k.state = State::ground;
-                out[0] = 27;
-                if (b == 27) {
+                out[0] = KEY_ESC;
+                if (b == KEY_ESC) {
                     start_sequence(k, State::esc);
                     return 1;
                 }
                 return 1 + ground_byte(k, b, out + 1);
             }
         case State::csi:
-            if (b == 27) {  // a new Esc ends the broken sequence and starts its own
+            if (b == KEY_ESC) {  // a new Esc ends the broken sequence and starts its own
                 start_sequence(k, State::esc);
                 return 0;
             }
@@ -182,10 +186,10 @@ int terminal_key_byte(TerminalKeys& k, unsigned char b, unsigned char out[TERMIN
         case State::csi_bracket:
             k.state = State::ground;
             if (b >= 'A' && b <= 'E') return extended(out, 59 + (b - 'A'));
-            if (b == 27) start_sequence(k, State::esc);
+            if (b == KEY_ESC) start_sequence(k, State::esc);
             return 0;
         case State::ss3:
-            if (b == 27) {
+            if (b == KEY_ESC) {
                 start_sequence(k, State::esc);
                 return 0;
             }
@@ -199,7 +203,7 @@ int terminal_key_timeout(TerminalKeys& k, unsigned char out[TERMINAL_KEY_MAX_BYT
     k.state = State::ground;
     k.after_cr = false;
     if (s == State::esc) {
-        out[0] = 27;
+        out[0] = KEY_ESC;
         return 1;
     }
     return 0;

@@ -1,38 +1,40 @@
 // Mapping of SDL keyboard events to getch bytes.
 #include "app/platform/window_keys.h"
 
+#include "app/platform/key_codes.h"
+
 namespace {
 
 // The code after the leading 0 of an extended key, or -1.
 int extended_code(SDL_Keycode sym, Uint16 mod) {
     switch (sym) {
-        case SDLK_PAGEUP: return 73;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_HOME: return 71;
-        case SDLK_END: return 79;
-        case SDLK_UP: return 72;
-        case SDLK_DOWN: return 80;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
+        case SDLK_PAGEUP: return EXT_PAGE_UP;
+        case SDLK_PAGEDOWN: return EXT_PAGE_DOWN;
+        case SDLK_HOME: return EXT_HOME;
+        case SDLK_END: return EXT_END;
+        case SDLK_UP: return EXT_UP;
+        case SDLK_DOWN: return EXT_DOWN;
+        case SDLK_LEFT: return EXT_LEFT;
+        case SDLK_RIGHT: return EXT_RIGHT;
+        case SDLK_INSERT: return EXT_INSERT;
+        case SDLK_DELETE: return EXT_DELETE;
         default: break;
     }
-    if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + static_cast<int>(sym - SDLK_F1);
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return EXT_F1 + static_cast<int>(sym - SDLK_F1);
     // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits
     // arrive as text.
     if ((mod & KMOD_NUM) == 0) {
         switch (sym) {
-            case SDLK_KP_9: return 73;
-            case SDLK_KP_3: return 81;
-            case SDLK_KP_7: return 71;
-            case SDLK_KP_1: return 79;
-            case SDLK_KP_8: return 72;
-            case SDLK_KP_2: return 80;
-            case SDLK_KP_4: return 75;
-            case SDLK_KP_6: return 77;
-            case SDLK_KP_0: return 82;
-            case SDLK_KP_PERIOD: return 83;
+            case SDLK_KP_9: return EXT_PAGE_UP;
+            case SDLK_KP_3: return EXT_PAGE_DOWN;
+            case SDLK_KP_7: return EXT_HOME;
+            case SDLK_KP_1: return EXT_END;
+            case SDLK_KP_8: return EXT_UP;
+            case SDLK_KP_2: return EXT_DOWN;
+            case SDLK_KP_4: return EXT_LEFT;
+            case SDLK_KP_6: return EXT_RIGHT;
+            case SDLK_KP_0: return EXT_INSERT;
+            case SDLK_KP_PERIOD: return EXT_DELETE;
             default: break;
         }
     }
@@ -78,17 +80,17 @@ int window_key_bytes(const SDL_Event& event, unsigned char out[WINDOW_KEY_MAX_BY
     const SDL_Keycode sym = event.key.keysym.sym;
     const Uint16 mod = event.key.keysym.mod;
     switch (sym) {
-        case SDLK_ESCAPE: out[0] = 27; return 1;
+        case SDLK_ESCAPE: out[0] = KEY_ESC; return 1;
         case SDLK_RETURN:
         case SDLK_RETURN2:
-        case SDLK_KP_ENTER: out[0] = 13; return 1;
-        case SDLK_BACKSPACE: out[0] = 8; return 1;
-        case SDLK_TAB: out[0] = 9; return 1;
+        case SDLK_KP_ENTER: out[0] = KEY_ENTER; return 1;
+        case SDLK_BACKSPACE: out[0] = KEY_BACKSPACE; return 1;
+        case SDLK_TAB: out[0] = KEY_TAB; return 1;
         default: break;
     }
     const int code = extended_code(sym, mod);
     if (code >= 0) {
-        out[0] = 0;
+        out[0] = KEY_EXTENDED;
         out[1] = static_cast<unsigned char>(code);
         return 2;
     }

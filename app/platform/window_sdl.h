@@ -4,7 +4,7 @@
 // Relies on SDL2, present.h and window_keys.h.
 #pragma once
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 
 // Opens the window; on failure writes SDL's reason into err and returns false.
 bool window_open(char* err, int errlen);
