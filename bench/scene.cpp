@@ -7,10 +7,9 @@
 #include "app/platform/backend_scripted.h"
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
+#include "app/start_state.h"
 #include "render/calcule.h"
-#include "model/mecanism.h"
-#include "render/ecran.h"
-#include "render/panou.h"
+#include "render/trail.h"
 
 namespace {
 // Frames run before a scene is ready, and at most while looking for a stretch.
@@ -48,9 +47,8 @@ void scene_start(Scene& sc, const char* n_typed, bool need_stretch, bool keep_pa
     }
     scripted::set_max_presents(0);
     scripted::set_wait_hook(key_on_wait, nullptr);
-    // The globals go back to their start values, whatever an earlier scene left in them.
-    N = 2.0;
-    btext = 1;
+    // Whatever an earlier scene left, each starts from the program's start state.
+    restore_start_state();
     scripted::push_console_keys(std::string(n_typed) + "\r");
     try {
         program_start();

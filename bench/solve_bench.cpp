@@ -10,8 +10,7 @@ constexpr int ANGLES = 256;
 }  // namespace
 
 void BM_solve(benchmark::State& state) {
-    N = 2.0;
-    init_calcule();
+    restore_parameters();
     double teta[ANGLES];
     for (int i = 0; i < ANGLES; ++i) teta[i] = DOI_PI * i / ANGLES + 0.001;
     int k = 0;

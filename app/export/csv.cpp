@@ -78,8 +78,8 @@ int csv_format_row(const FrameRecord& rec, char* buf, std::size_t size) {
     c.real(a.v.coupler, a.v.vB);
     c.real(a.v.coupler, a.v.w3);
     c.real(a.v.coupler, a.v.teta3);
-    c.real(solved && rec.tetamin < 10000, rec.tetamin);
-    c.real(solved && rec.tetamax >= 0, rec.tetamax);
+    c.real(solved && has_tetamin(rec.tetamin), rec.tetamin);
+    c.real(solved && has_tetamax(rec.tetamax), rec.tetamax);
     c.real(true, rec.zoom);
     c.real(true, rec.N);
     if (c.overflow) return -1;

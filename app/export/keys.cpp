@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/platform/key_codes.h"
+
 namespace {
 struct NamedKey {
     const char* name;
@@ -14,10 +16,14 @@ struct NamedKey {
 
 // Extended keys send 0 and then the code of the key.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"esc", false, 27},    {"space", false, ' '}, {"enter", false, 13}, {"tab", false, 9},
-    {"backspace", false, 8}, {"pgup", true, 0x49}, {"pgdn", true, 0x51}, {"up", true, 0x48},
-    {"down", true, 0x50},  {"left", true, 0x4B},  {"right", true, 0x4D}, {"home", true, 0x47},
-    {"end", true, 0x4F},   {"ins", true, 0x52},   {"del", true, 0x53},
+    {"esc", false, KEY_ESC},         {"space", false, ' '},
+    {"enter", false, KEY_ENTER},     {"tab", false, KEY_TAB},
+    {"backspace", false, KEY_BACKSPACE},
+    {"pgup", true, EXT_PAGE_UP},     {"pgdn", true, EXT_PAGE_DOWN},
+    {"up", true, EXT_UP},            {"down", true, EXT_DOWN},
+    {"left", true, EXT_LEFT},        {"right", true, EXT_RIGHT},
+    {"home", true, EXT_HOME},        {"end", true, EXT_END},
+    {"ins", true, EXT_INSERT},       {"del", true, EXT_DELETE},
 };
 
 bool same_name(const std::string& a, const char* b) {

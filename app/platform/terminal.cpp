@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
 #include "app/platform/terminal_keys.h"
 
@@ -181,18 +182,18 @@ bool take_terminal_bytes(int timeout_ms) {
 // Input that is not a terminal: one byte as it comes, LF (or CR, CR LF) as Enter.
 int read_plain_byte() {
     for (;;) {
-        if (g_end_of_input) return 13;
+        if (g_end_of_input) return KEY_ENTER;
         unsigned char b = 0;
         const ssize_t n = read(STDIN_FILENO, &b, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             g_end_of_input = true;
-            return 13;
+            return KEY_ENTER;
         }
         const bool after_cr = g_plain_after_cr;
         g_plain_after_cr = b == '\r';
         if (b == '\n' && after_cr) continue;
-        if (b == '\n' || b == '\r') return 13;
+        if (b == '\n' || b == '\r') return KEY_ENTER;
         return b;
     }
 }
@@ -315,7 +316,7 @@ int terminal_read_key() {
     }
     terminal_restore();
     if (g_queue.count == 0) feed_timeout();  // the input ended inside a sequence
-    return g_queue.count > 0 ? g_queue.pop() : 13;
+    return g_queue.count > 0 ? g_queue.pop() : KEY_ENTER;
 }
 
 void terminal_restore() {

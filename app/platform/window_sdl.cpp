@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/platform/console.h"
+#include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
 #include "app/platform/present.h"
 #include "app/platform/window_keys.h"
@@ -413,7 +414,7 @@ static bool wait_event(SDL_Event& e, int ms) {
 int window_read_key() {
     for (;;) {
         if (g_ring.count > 0) return g_ring.pop();
-        if (g_window == nullptr) return 13;  // nothing left to wait on
+        if (g_window == nullptr) return KEY_ENTER;  // nothing left to wait on
         SDL_Event e;
         if (wait_event(e, WAIT_SLICE_MS)) {
             handle_event(e);

@@ -17,13 +17,10 @@ struct ProgramRun {
     std::string output;
 };
 
-// Starts the program as a user would: globals at their start values, console bytes typed in
-// the dialogue, window keys sent at the given frames.
+// Starts the program as a user would (app_main begins from the start state): console bytes
+// typed in the dialogue, window keys sent at the given frames.
 ProgramRun run_program(const std::string& console, const std::string& window = "\x1b") {
     scripted::install();
-    N = 2.0;
-    init_calcule();
-    btext = 1;
     scripted::push_console_keys(console);
     scripted::push_window_keys(window);
     scripted::set_max_presents(10000);
@@ -121,7 +118,6 @@ TEST(Dialogue, TheLineHoldsAtMost99Bytes) {
 
 TEST(Dialogue, GraphicsErrorEndsWithStatus1) {
     scripted::install();
-    N = 2.0;
     scripted::set_open_failure("no display here");
     scripted::push_console_keys("\rq");
     int status = app_main();

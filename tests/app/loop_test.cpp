@@ -9,6 +9,7 @@
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"
@@ -24,9 +25,7 @@ protected:
     void SetUp() override {
         scripted::install();
         scripted::set_max_presents(1000000);
-        N = 2.0;
-        init_calcule();
-        btext = 1;
+        restore_start_state();
         open_graphics();
         ASSERT_TRUE(graphics_open());
         loop_begin(s);
@@ -34,10 +33,7 @@ protected:
     }
     void TearDown() override {
         scripted::record_text(false);
-        closegraph();
-        N = 2.0;
-        init_calcule();
-        btext = 1;
+        restore_start_state();
     }
 
     // Runs one frame with the given window bytes waiting; returns whether the loop goes on.

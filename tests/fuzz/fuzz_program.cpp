@@ -10,15 +10,13 @@
 #include "app/platform/backend_scripted.h"
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
+#include "app/platform/key_codes.h"
 #include "app/program.h"
-#include "model/mecanism.h"
-#include "render/ecran.h"
-#include "render/panou.h"
+#include "app/start_state.h"
 #include "tests/reliability/invariants.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
 // Frames run after the window's bytes are used up, so that time passes with no key (the motion
 // runs on into the overspeed guard); and a cap on the frames of one input.
 constexpr long IDLE_FRAMES = 16;
@@ -77,12 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // end from running forever.
     scripted::set_max_presents(4 * frames + 16);
 
-    // The start values of the globals that a run changes.
-    N = 2.0;
-    init_calcule();
-    btext = 1;
-    zoom = 87.0;
-
+    restore_start_state();
     const int status = run(frames);
     if (!normal_status(status)) {
         char why[64];

@@ -5,7 +5,7 @@
 
 namespace {
 struct ParamGuard {
-    ~ParamGuard() { N = 2.0; init_calcule(); }
+    ~ParamGuard() { restore_parameters(); }
 };
 }  // namespace
 

@@ -9,12 +9,11 @@
 namespace {
 class Pozitie : public ::testing::Test {
 protected:
-    void TearDown() override { setN(2.0); }
+    void TearDown() override { setN(N_START); }
     static void setN(double n) {
         N = n;
         init_calcule();
-        tetamin = 10000.0;
-        tetamax = -1.0;
+        clear_range(tetamin, tetamax);
     }
 };
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 #include "render/ecran.h"
 #include "render/panou.h"
@@ -56,9 +57,7 @@ protected:
     void TearDown() override {
         if (graphics_open()) closegraph();
         scripted::install();
-        N = 2.0;
-        init_calcule();
-        btext = 1;
+        restore_start_state();
     }
 };
 
@@ -66,8 +65,7 @@ TEST_P(ScriptedNoAlloc, ThousandFramesAllocateNothing) {
     const ScriptedCase& c = GetParam();
     scripted::install();
     scripted::set_max_presents(0);
-    N = 2.0;
-    btext = 1;
+    restore_start_state();
     scripted::push_console_keys(std::string(c.typed_n) + "\r");
     LoopState s;
     try {
@@ -139,9 +137,7 @@ protected:
         unsetenv("SDL_RENDER_DRIVER");
         unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
         scripted::install();
-        N = 2.0;
-        init_calcule();
-        btext = 1;
+        restore_start_state();
     }
 };
 
@@ -151,11 +147,9 @@ TEST_P(SdlNoAlloc, ThousandPresentedFramesAllocateNothing) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     use_backend(sdl_backend());
-    N = 2.0;
-    init_calcule();
-    btext = 1;
-    int gd = 9;
-    int gm = 1;
+    restore_start_state();
+    int gd = VGA;
+    int gm = VGAHI;
     initgraph(&gd, &gm, "grafica");
     const int code = graphresult();
     if (code != 0) {

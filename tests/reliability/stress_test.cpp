@@ -12,6 +12,7 @@
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
 #include "app/program.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"
@@ -166,9 +167,7 @@ protected:
     void TearDown() override {
         if (graphics_open()) closegraph();
         scripted::install();
-        N = 2.0;
-        init_calcule();
-        btext = 1;
+        restore_start_state();
     }
 
     // Starts the loop as the program does after its dialogue returned with this N.
@@ -176,9 +175,9 @@ protected:
         scripted::install();
         scripted::set_max_presents(0);
         scripted::set_wait_hook(answer_wait, &rng);
+        restore_start_state();
         N = n;
         init_calcule();
-        btext = 1;
         open_graphics();
         ASSERT_TRUE(graphics_open());
         loop_begin(s);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/platform/png_write.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/ecran.h"
@@ -17,8 +18,9 @@
 
 void RenderTest::SetUp() {
     scripted::install();
-    int driver = 9;
-    int mode = 1;
+    restore_start_state();
+    int driver = VGA;
+    int mode = VGAHI;
     initgraph(&driver, &mode, "grafica");
     ASSERT_EQ(graphresult(), 0) << "expected the scripted screen to open";
     settextstyle(2, 0, 4);
@@ -27,8 +29,7 @@ void RenderTest::SetUp() {
     setactivepage(0);
     setvisualpage(0);
     clear_page();
-    btext = 1;
-    restart_with(2.0);
+    restart_with(N_START);
     scripted::record_text(true);
     scripted::clear_text_calls();
 }
@@ -46,8 +47,7 @@ double reset_zoom() {
 void restart_with(double n) {
     N = n;
     init_calcule();
-    tetamin = 10000.0;
-    tetamax = -1.0;
+    clear_range(tetamin, tetamax);
     zoom = reset_zoom();
     TrailI.Reset();
 }

@@ -23,9 +23,9 @@ struct Row {
     std::string text;
 };
 
-// Opens graphics on the scripted backend, sets the text style and aspect as the program does,
-// draws on page 0 cleared to black and restores the globals: N = 2 with its lengths, the angle
-// record empty, the trail empty, the full panel, the zoom that a reset gives. Text recording on.
+// Starts from the program's start state, opens graphics on the scripted backend, sets the text
+// style and aspect as the program does, draws on page 0 cleared to black, with the zoom that a
+// reset gives for N = 2. Text recording on.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -2,6 +2,7 @@
 // the PNG frames against the pages, the GIF against the PNGs, and outputs that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,21 @@ const ValueRow VALUE_ROWS[] = {
     {"w3", "w3(B): ", " rad/sec"},
 };
 
+// The long run: N = 5 closes the linkage over part of the turn only; the keys then visit N = 6,
+// N = 13 and N = 12 (never closing), N = 11 (closing near half a turn), go back down to N = 1,
+// switch the panel off and on, zoom, pause and reset.
+constexpr const char* LONG_RUN_KEYS =
+    "700:] 1000:t 1100:t 1300:] 1300:] 1300:] 1300:] 1300:] 1300:] 1300:] 1600:[ 1800:[ 2100:[ "
+    "2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2300:+ 2350:- 2350:- "
+    "2350:- 2400:p 2500:r 2700:pgup";
+
+// 64-bit FNV-1a of a text: a short fingerprint of a long transcript.
+std::uint64_t fingerprint(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
 std::string two_decimals(const std::string& cell) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", std::strtod(cell.c_str(), nullptr));
@@ -55,14 +71,8 @@ std::string two_decimals(const std::string& cell) {
 }  // namespace
 
 TEST(Export, CsvValuesAreTheNumbersOfThePanel) {
-    // N = 5 closes the linkage over part of the turn only; the keys then visit N = 6, N = 13 and
-    // N = 12 (never closing), N = 11 (closing near half a turn), go back down to N = 1, switch
-    // the panel off and on, zoom, pause and reset.
     ScratchDir dir;
-    ExportOptions o = options("5", 3000, 50, "700:] 1000:t 1100:t 1300:] 1300:] 1300:] 1300:] 1300:] "
-                                             "1300:] 1300:] 1600:[ 1800:[ 2100:[ 2100:[ 2100:[ 2100:[ "
-                                             "2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2100:[ 2300:+ "
-                                             "2350:- 2350:- 2350:- 2400:p 2500:r 2700:pgup");
+    ExportOptions o = options("5", 3000, 50, LONG_RUN_KEYS);
     o.csv_path = dir.file("a.csv");
     o.rows_path = dir.file("rows.csv");
     const ExportResult r = run_export(o, false);
@@ -168,6 +178,47 @@ void hold(void* ctx, const FrameRecord& rec) {
     h.end_ms.push_back(rec.end_ms);
 }
 }  // namespace
+
+// The panel transcript of the long run, as the program has always printed it (3,010,779 bytes):
+// a change in how the rows are caught, or in what the panel prints, shows here.
+TEST(Export, RowsOfTheLongRunAreUnchanged) {
+    ScratchDir dir;
+    ExportOptions o = options("5", 3000, 50, LONG_RUN_KEYS);
+    o.rows_path = dir.file("rows.csv");
+    const ExportResult r = run_export(o, false);
+    ASSERT_EQ(r.status, 0) << r.message;
+    const std::string rows = read_file(o.rows_path);
+    EXPECT_EQ(rows.size(), 3010779u);
+    EXPECT_EQ(fingerprint(rows), 0x1990e6b0b983f75bull) << "expected the transcript of the long run unchanged";
+}
+
+// Runs in one process start alike: the second run's first frames draw no velocity arrows left
+// from the first run, and every file is the same byte for byte.
+TEST(Export, TwoRunsInOneProcessGiveTheSameFiles) {
+    ScratchDir dir;
+    std::string files[2][4];
+    for (int run = 0; run < 2; ++run) {
+        const std::string tag = std::to_string(run);
+        ExportOptions o = options("3", 240, 25, "40:+ 90:t 150:t 200:]");
+        o.every = 30;
+        o.png_dir = dir.file("png" + tag);
+        o.gif_path = dir.file("a" + tag + ".gif");
+        o.csv_path = dir.file("a" + tag + ".csv");
+        o.rows_path = dir.file("rows" + tag + ".csv");
+        const ExportResult r = run_export(o, false);
+        ASSERT_EQ(r.status, 0) << r.message;
+        files[run][0] = read_file(o.png_dir + "/frame-000001.png");
+        files[run][1] = read_file(o.gif_path);
+        files[run][2] = read_file(o.csv_path);
+        files[run][3] = read_file(o.rows_path);
+    }
+    const char* names[] = {"first PNG", "GIF", "CSV", "rows"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(files[0][i].empty()) << names[i];
+        EXPECT_TRUE(files[0][i] == files[1][i]) << "expected the same " << names[i] << " from both runs";
+    }
+    EXPECT_EQ(list_dir(dir.file("png0")), list_dir(dir.file("png1")));
+}
 
 TEST(Export, PngFramesAreThePagesAndGifFramesAreThePngs) {
     // At 4 frames a second with N = 10 the overspeed guard fires in frame 193, a kept frame,
