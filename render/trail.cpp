@@ -27,7 +27,7 @@ void CTrail::Deseneaza() const {
         // Measured at the horizontal scale and the zoom of this moment: a jump of I shows as a
         // gap rather than a long line.
         const double dist = puncte[i].Dist(puncte[i - 1]);
-        if (dist * zoom < 40) linie(puncte[i], puncte[i - 1], 8, 0);
+        if (dist * zoom < 40) linie(puncte[i], puncte[i - 1], DARKGRAY, SOLID);
     }
 }
 
