@@ -1,6 +1,7 @@
 // The trail of the instant centre: fixed storage, shift on overflow, drawing with gaps.
 #include "render/trail.h"
 
+#include "app/platform/colours.h"
 #include "render/ecran.h"
 
 CTrail TrailI;
