@@ -22,3 +22,5 @@ void restore_parameters() {
 double motion_teta(double t) { return (N / 300) * t * t + (N / 1000) * t; }
 
 double motion_w1(double t) { return (2 * N / 300) * t + N / 1000; }
+
+double motion_e1() { return 2 * N / 300; }

@@ -22,3 +22,6 @@ double motion_teta(double t);
 
 // Exact rate of the motion law: (2N/300)*t + N/1000, a constant angular acceleration of N/150.
 double motion_w1(double t);
+
+// Angular acceleration of the motion law, constant: 2N/300.
+double motion_e1();
