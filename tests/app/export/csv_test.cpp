@@ -10,7 +10,10 @@
 
 #include "app/export/csv.h"
 #include "export_test_util.h"
+#include "model/cinematica.h"
+#include "model/mecanism.h"
 #include "model/pozitie.h"
+#include "model/viteze.h"
 
 using export_test::split_csv;
 
@@ -18,6 +21,14 @@ namespace {
 const std::vector<std::string> COLUMNS = {
     "frame", "t", "dt", "teta", "tr", "Ax", "Ay", "outcome", "delta", "Bx", "By", "Ix", "Iy",
     "Xx", "Xy", "w1", "vA", "w2", "vB", "w3", "teta3", "tetamin", "tetamax", "zoom", "N"};
+// The closed-form kinematics and the run number, after the columns above.
+const std::vector<std::string> NEW_COLUMNS = {"w2s", "w3s", "e1", "e2", "e3", "aAx", "aAy",
+                                              "aBx", "aBy", "mu", "run"};
+std::vector<std::string> all_columns() {
+    std::vector<std::string> all = COLUMNS;
+    all.insert(all.end(), NEW_COLUMNS.begin(), NEW_COLUMNS.end());
+    return all;
+}
 
 // A frame record around an analysis, with the angle record given.
 struct Record {
@@ -49,7 +60,7 @@ std::string empty_cells(const std::vector<std::string>& cells) {
 }  // namespace
 
 TEST(Csv, HeaderNamesTheColumns) {
-    EXPECT_EQ(split_csv(csv_header()), COLUMNS);
+    EXPECT_EQ(split_csv(csv_header()), all_columns());
 }
 
 TEST(Csv, EmptyCellsFollowWhatTheFrameComputedAndShowed) {
@@ -82,7 +93,7 @@ TEST(Csv, EmptyCellsFollowWhatTheFrameComputedAndShowed) {
         r.a.v.crank = c.crank;
         r.a.v.coupler = c.coupler;
         const auto cells = r.cells();
-        ASSERT_EQ(cells.size(), COLUMNS.size()) << c.name;
+        ASSERT_EQ(cells.size(), all_columns().size()) << c.name;
         EXPECT_EQ(empty_cells(cells), c.empty) << c.name;
     }
 }
@@ -103,7 +114,7 @@ TEST(Csv, ValuesKeepFullPrecision) {
     a.X = CPunct(1.0 / 3, -1.0 / 7);
     a.v = Speeds{true, 1.3366666666666667, 0.66833333333333333, true, 0.24, 0.17, 0.12, 1.42};
     const auto cells = r.cells();
-    ASSERT_EQ(cells.size(), COLUMNS.size());
+    ASSERT_EQ(cells.size(), all_columns().size());
     EXPECT_EQ(cells[0], "7");
     EXPECT_EQ(cells[7], "assembled");
     // Every real cell reads back as the very double written.
@@ -127,4 +138,55 @@ TEST(Csv, RowThatDoesNotFitIsRefused) {
     r.rec.analysis = nullptr;
     char buf[1024];
     EXPECT_EQ(csv_format_row(r.rec, buf, sizeof buf), -1);
+}
+
+// The closed-form cells of real frames: filled when the pose closes and coupler and rocker are
+// not in line, the rates and accelerations only once t > 0, each the model's value to the bit;
+// the run number as given.
+TEST(Csv, KinematicCellsFollowThePoseAndTheTime) {
+    struct Case {
+        const char* name;
+        double n, teta, t;
+        const char* filled;  // the new columns holding a value, run aside
+    };
+    const Case cases[] = {
+        {"N = 2 at crank angle 0, the first frame", 2, 0, 0, ""},
+        {"N = 2 at crank angle 0, later", 2, 0, 25, ""},
+        {"N = 2, t = 10", 2, 0.68666666666666665, 10, "w2s w3s e1 e2 e3 aAx aAy aBx aBy mu"},
+        {"an assembled pose at t = 0", 2, 1.0, 0, "mu"},
+        {"N = 5, not assembled", 5, 0.4834814, 20, ""},
+    };
+    for (const Case& c : cases) {
+        N = c.n;
+        init_calcule();
+        Record r(0.1, 0.2);
+        r.rec.N = c.n;
+        FrameAnalysis& a = r.a;
+        a.t = c.t;
+        a.teta = c.teta;
+        a.pose = solve_pose(c.teta);
+        a.v = speeds(c.t, a.pose.A, a.pose.B, a.I);
+        char buf[2048];
+        const int len = csv_format_row(r.rec, buf, sizeof buf, 3);
+        ASSERT_GT(len, 0) << c.name;
+        const auto cells = split_csv(std::string(buf, static_cast<std::size_t>(len)));
+        ASSERT_EQ(cells.size(), all_columns().size()) << c.name;
+        std::string filled;
+        for (std::size_t i = COLUMNS.size(); i + 1 < cells.size(); ++i)
+            if (!cells[i].empty()) filled += (filled.empty() ? "" : " ") + all_columns()[i];
+        EXPECT_EQ(filled, c.filled) << c.name;
+        EXPECT_EQ(cells.back(), "3") << c.name;
+        if (filled.empty()) continue;
+        const Kinematics k = kinematics(a.pose, motion_w1(c.t), motion_e1());
+        const double want[] = {k.w2, k.w3, k.e1, k.e2, k.e3, k.aA.x, k.aA.y, k.aB.x, k.aB.y, k.mu};
+        for (std::size_t i = 0; i < 10; ++i) {
+            const std::string& cell = cells[COLUMNS.size() + i];
+            if (cell.empty()) continue;
+            const double back = std::strtod(cell.c_str(), nullptr);
+            EXPECT_EQ(std::memcmp(&back, &want[i], sizeof back), 0)
+                << c.name << ", " << NEW_COLUMNS[i] << ": expected " << want[i] << ", got " << cell;
+        }
+    }
+    N = 2.0;
+    init_calcule();
 }

@@ -1,0 +1,139 @@
+// The options and the CSV columns of the export tool, with their units and meanings.
+#include "app/export/help_table.h"
+
+namespace {
+constexpr HelpEntry OPTIONS[] = {
+    {"--N", "VALUE", "",
+     "N typed into the start-up dialogue (default 2.0); repeated, one run per value, each from "
+     "the program's start, numbered in the run column"},
+    {"--frames", "K", "", "frames of the time run, 1 to 1000000 (default 600)"},
+    {"--fps", "F", "frames/s", "virtual frames per second of the time run, 0.1 to 1000 (default 50)"},
+    {"--keys", "SCRIPT", "",
+     "keys to press in the time run: FRAME:KEY items separated by blanks, KEY a character or a "
+     "name (esc space enter tab backspace pgup pgdn up down left right home end ins del), e.g. "
+     "\"120:+ 300:] 450:t\""},
+    {"--png", "DIR", "", "write kept frames as DIR/frame-000001.png ... (one run only)"},
+    {"--every", "M", "", "keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)"},
+    {"--gif", "FILE", "", "write the kept frames as an animated GIF (one run only)"},
+    {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
+    {"--csv", "FILE", "",
+     "write the analysis as CSV: one row per frame of the time run, or per crank angle with "
+     "--sweep"},
+    {"--rows", "FILE", "", "write the text panel rows of every frame as CSV (one run only)"},
+    {"--sweep", "STEP", "deg",
+     "instead of the time run, one row per crank angle 0, STEP, 2*STEP ... below 360 degrees, "
+     "at the constant crank speed --w1 and no crank acceleration; 0 < STEP <= 90"},
+    {"--w1", "W", "rad/s",
+     "crank speed of --sweep and --summary, finite and not zero, its sign the sense of rotation "
+     "(default 1)"},
+    {"--summary", "", "",
+     "print for each --N the lengths, the Grashof sums and linkage type, the crank's range, the "
+     "rocker's swing and limit positions, the extreme transmission angles and the largest |w3| "
+     "and |e3| at --w1; alone it runs nothing else"},
+    {"--plot", "FILE", "",
+     "draw a line chart of the time run or the sweep as SVG, PDF or PNG, by the file's "
+     "extension; several runs are overlaid with a legend"},
+    {"--plot-x", "COLUMN", "", "x of the chart: t, teta or tr, or teta_deg in a sweep (default t, or "
+                               "teta_deg in a sweep)"},
+    {"--plot-y", "COLUMNS", "", "y of the chart: numeric CSV columns separated by commas (default w3s)"},
+    {"--help", "", "", "show this help and exit"},
+    {"--version", "", "", "show the version and exit"},
+};
+
+// The columns both tables share, defined once.
+constexpr HelpEntry TETA3{"teta3", "", "rad", "rocker angle unghi(P2, B)"};
+constexpr HelpEntry OUTCOME{"outcome", "", "",
+                            "assembled, not_assembled (the circles do not meet) or degenerate (Ax = d)"};
+constexpr HelpEntry DELTA{"delta", "", "m^2", "discriminant of the solver's quadratic in the y of B"};
+constexpr HelpEntry AX{"Ax", "", "m", "crank pin A, x"};
+constexpr HelpEntry AY{"Ay", "", "m", "crank pin A, y"};
+constexpr HelpEntry BX{"Bx", "", "m", "coupler-rocker joint B, x (assembled)"};
+constexpr HelpEntry BY{"By", "", "m", "coupler-rocker joint B, y (assembled)"};
+constexpr HelpEntry IX{"Ix", "", "m", "instant centre I of the coupler, x"};
+constexpr HelpEntry IY{"Iy", "", "m", "instant centre I of the coupler, y"};
+constexpr HelpEntry W1{"w1", "", "rad/s", "angular velocity of the crank"};
+constexpr HelpEntry VA{"vA", "", "m/s", "speed of A"};
+constexpr HelpEntry N_COL{"N", "", "", "the parameter N"};
+constexpr HelpEntry W2S{"w2s", "", "rad/s", "angular velocity of the coupler, counter-clockwise positive"};
+constexpr HelpEntry W3S{"w3s", "", "rad/s", "angular velocity of the rocker, counter-clockwise positive"};
+constexpr HelpEntry E2{"e2", "", "rad/s^2", "angular acceleration of the coupler"};
+constexpr HelpEntry E3{"e3", "", "rad/s^2", "angular acceleration of the rocker"};
+constexpr HelpEntry AAX{"aAx", "", "m/s^2", "acceleration of A, x"};
+constexpr HelpEntry AAY{"aAy", "", "m/s^2", "acceleration of A, y"};
+constexpr HelpEntry ABX{"aBx", "", "m/s^2", "acceleration of B, x"};
+constexpr HelpEntry ABY{"aBy", "", "m/s^2", "acceleration of B, y"};
+constexpr HelpEntry MU{"mu", "", "rad", "transmission angle between coupler and rocker at B, 0 to pi"};
+constexpr HelpEntry RUN{"run", "", "", "1, 2, ... for the values of --N in the order given"};
+
+constexpr HelpEntry TIME[] = {
+    {"frame", "", "", "frame number, from 1"},
+    {"t", "", "s", "simulated time since the last reset"},
+    {"dt", "", "s", "frame time"},
+    {"teta", "", "rad", "crank angle of the motion law, not reduced"},
+    {"tr", "", "rad", "crank angle reduced to one turn"},
+    AX,
+    AY,
+    OUTCOME,
+    DELTA,
+    BX,
+    BY,
+    IX,
+    IY,
+    {"Xx", "", "m", "foot X of the perpendicular from I to the coupler, x"},
+    {"Xy", "", "m", "foot X of the perpendicular from I to the coupler, y"},
+    W1,
+    VA,
+    {"w2", "", "rad/s", "angular velocity of the coupler as the panel shows it, a magnitude"},
+    {"vB", "", "m/s", "speed of B as the panel shows it"},
+    {"w3", "", "rad/s", "angular velocity of the rocker as the panel shows it, a magnitude"},
+    TETA3,
+    {"tetamin", "", "rad", "smallest reduced crank angle at which the linkage closed since the reset"},
+    {"tetamax", "", "rad", "largest reduced crank angle at which the linkage closed since the reset"},
+    {"zoom", "", "px/m", "pixels per metre of the view"},
+    N_COL,
+    W2S,
+    W3S,
+    {"e1", "", "rad/s^2", "angular acceleration of the crank, from the motion law"},
+    E2,
+    E3,
+    AAX,
+    AAY,
+    ABX,
+    ABY,
+    MU,
+    RUN,
+};
+
+constexpr HelpEntry SWEEP[] = {
+    {"teta", "", "rad", "crank angle, teta_deg in radians"},
+    {"teta_deg", "", "deg", "crank angle k*STEP"},
+    OUTCOME,
+    DELTA,
+    AX,
+    AY,
+    BX,
+    BY,
+    IX,
+    IY,
+    {"teta2", "", "rad", "coupler angle unghi(A, B)"},
+    TETA3,
+    {"w1", "", "rad/s", "angular velocity of the crank, --w1"},
+    W2S,
+    W3S,
+    VA,
+    {"vB", "", "m/s", "speed of B"},
+    E2,
+    E3,
+    AAX,
+    AAY,
+    ABX,
+    ABY,
+    MU,
+    N_COL,
+    RUN,
+};
+}  // namespace
+
+std::span<const HelpEntry> export_options() { return OPTIONS; }
+std::span<const HelpEntry> time_columns() { return TIME; }
+std::span<const HelpEntry> sweep_columns() { return SWEEP; }

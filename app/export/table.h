@@ -1,0 +1,64 @@
+// One row of the export's tables, the time run's or the sweep's: every value a column can show,
+// each with whether the row holds it, and the layout that puts the columns of a help table in
+// order. The CSV writer and the plot read rows the same way. Relies on the frame record of the
+// runner, the model and the help table.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+
+#include "app/export/frames.h"
+#include "app/export/help_table.h"
+
+// Every quantity a column can hold, whichever table it appears in.
+enum class Col {
+    frame, t, dt, teta, tr, teta_deg, Ax, Ay, outcome, delta, Bx, By, Ix, Iy, Xx, Xy, teta2,
+    w1, vA, w2, vB, w3, teta3, tetamin, tetamax, zoom, N, w2s, w3s, e1, e2, e3, aAx, aAy, aBx,
+    aBy, mu, run, count
+};
+inline constexpr int COL_COUNT = static_cast<int>(Col::count);
+
+// The quantity a column name stands for; false for an unknown name.
+bool column_of(const char* name, Col& out);
+
+struct TableRow {
+    double value[COL_COUNT] = {};
+    bool has[COL_COUNT] = {};
+    const char* outcome = "";  // the outcome column's text
+    long frame = 0;            // the frame column (time run)
+    int run = 1;               // the run column
+
+    double get(Col c) const { return value[static_cast<int>(c)]; }
+    bool holds(Col c) const { return has[static_cast<int>(c)]; }
+    void set(Col c, bool present, double v) {
+        has[static_cast<int>(c)] = present;
+        value[static_cast<int>(c)] = present ? v : 0;
+    }
+};
+
+// The columns of one table in order, resolved once from its help table.
+struct Layout {
+    static constexpr int MAX = 64;
+    Col col[MAX] = {};
+    int count = 0;
+};
+Layout layout_of(std::span<const HelpEntry> columns);
+
+// The row of a frame of run number run (1, 2, ...). A value of the closed-form kinematics is
+// held when the pose is assembled and coupler and rocker are not in line; its rates and
+// accelerations also need t > 0, as w1 does.
+void time_row(const FrameRecord& rec, int run, TableRow& row);
+
+// The row of crank angle teta_deg (degrees) at constant crank speed w1 and no crank
+// acceleration, with the current lengths, for run number run.
+void sweep_row(double teta_deg, double w1, int run, TableRow& row);
+
+// The header line of a layout's columns, without the line end.
+int table_header(std::span<const HelpEntry> columns, char* buf, std::size_t size);
+// Formats a row (no line end) into buf: reals as "%.17g", empty where not held; returns the
+// length, or -1 if it does not fit.
+int table_format(const Layout& layout, const TableRow& row, char* buf, std::size_t size);
+// Writes the header or one row with its line end; false on a write error.
+bool table_write_header(std::FILE* f, std::span<const HelpEntry> columns);
+bool table_write_row(std::FILE* f, const Layout& layout, const TableRow& row);
