@@ -142,7 +142,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     }
 
     RunSettings rs;
-    rs.n_text = o.n_text;
+    rs.n_text = o.n_texts.front();
     rs.frames = o.frames;
     rs.fps = o.fps;
     rs.keys = o.keys;

@@ -1,10 +1,15 @@
 // Parsing the export tool's options and values, each checked against its range.
 #include "app/export/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include "app/export/help_table.h"
 
 namespace {
 bool parse_count(const std::string& text, long lo, long hi, long& out) {
@@ -33,31 +38,194 @@ std::string bad_value(const std::string& opt, const std::string& value, const ch
 }
 }  // namespace
 
-const char* usage_text() {
-    return "Usage: patrulater-export [OPTION]...\n"
-           "Runs the four-bar linkage program headless, on a virtual clock, and writes its frames\n"
-           "and its analysis as files.\n"
-           "\n"
-           "  --N VALUE      N typed into the start-up dialogue (default 2.0)\n"
-           "  --frames K     frames to run, 1 to 1000000 (default 600)\n"
-           "  --fps F        virtual frames per second, 0.1 to 1000 (default 50)\n"
-           "  --keys SCRIPT  keys to press: FRAME:KEY items separated by blanks, KEY a character\n"
-           "                 or a name (esc space enter tab backspace pgup pgdn up down left\n"
-           "                 right home end ins del), e.g. \"120:+ 300:] 450:t\"\n"
-           "  --png DIR      write kept frames as DIR/frame-000001.png ...\n"
-           "  --every M      keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)\n"
-           "  --gif FILE     write the kept frames as an animated GIF\n"
-           "  --csv FILE     write the analysis of every frame as CSV\n"
-           "  --rows FILE    write the text panel rows of every frame as CSV\n"
-           "  --help         show this help and exit\n"
-           "  --version      show the version and exit\n"
-           "\n"
-           "Exit status: 0 done, 1 an output could not be written, 2 bad option or value, or N\n"
-           "refused by the dialogue.\n";
+namespace {
+// Appends text after a first line that already holds `used` characters, wrapped at 79 columns
+// with later lines indented by `indent`.
+void wrapped(std::string& out, std::size_t used, std::size_t indent, const std::string& text) {
+    std::size_t col = used;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(i, end - i);
+        if (col > indent && col + 1 + word.size() > 79) {
+            out += "\n" + std::string(indent, ' ');
+            col = indent;
+        } else if (col > indent || (col == indent && col > used)) {
+            out += ' ';
+            ++col;
+        }
+        out += word;
+        col += word.size();
+        i = end + 1;
+    }
+    out += '\n';
 }
+
+// One entry: "  NAME ARG" padded to `indent`, then its text and, in brackets, its unit.
+void entry(std::string& out, const HelpEntry& e, std::size_t indent, bool unit_column) {
+    std::string head = std::string("  ") + e.name;
+    if (e.arg[0] != '\0') head += std::string(" ") + e.arg;
+    if (unit_column) {
+        head.resize(std::max<std::size_t>(head.size() + 1, 14), ' ');
+        head += e.unit;
+    }
+    head.resize(std::max<std::size_t>(head.size() + 1, indent), ' ');
+    out += head;
+    std::string text = e.text;
+    if (!unit_column && e.unit[0] != '\0') text += std::string(" [") + e.unit + "]";
+    wrapped(out, head.size(), indent, text);
+}
+
+std::string build_usage() {
+    std::string u =
+        "Usage: patrulater-export [OPTION]...\n"
+        "Runs the four-bar linkage program headless, on a virtual clock, and writes its frames\n"
+        "and its analysis as files; or tabulates the linkage per crank angle (--sweep), draws\n"
+        "charts (--plot) and summarises the linkage (--summary).\n"
+        "\n"
+        "Options:\n";
+    for (const HelpEntry& e : export_options()) entry(u, e, 19, false);
+    u += "\nColumns of the time run (--csv), with their units:\n";
+    for (const HelpEntry& e : time_columns()) entry(u, e, 24, true);
+    u += "\nColumns of the sweep (--sweep with --csv):\n";
+    for (const HelpEntry& e : sweep_columns()) entry(u, e, 24, true);
+    u += "\n";
+    wrapped(u, 0, 0,
+            "A cell is empty where its value was not computed. The time run's columns up to N "
+            "follow the panel: empty when the frame did not print the value's row. The "
+            "closed-form values w2s, w3s, e1, e2, e3, aAx, aAy, aBx, aBy and mu (and vB in the "
+            "sweep) need a pose that closes and is not singular: a pose counts as singular when "
+            "coupler and rocker are within a microradian of one line, |sin(teta3 - teta2)| < "
+            "1e-6, where the loop equations cannot give them. Rates and accelerations of the time "
+            "run also need t > 0. B is always the upper of the two intersections, as on the "
+            "screen.");
+    u += "\n";
+    wrapped(u, 0, 0,
+            "Exit status: 0 done, 1 an output could not be written, 2 bad option or value, or N "
+            "refused by the dialogue.");
+    return u;
+}
+}  // namespace
+
+const char* usage_text() {
+    static const std::string text = build_usage();
+    return text.c_str();
+}
+
+bool wants_time_run(const ExportOptions& o) {
+    if (o.sweep > 0) return false;
+    return !o.summary || !o.csv_path.empty() || !o.plot_path.empty() || !o.png_dir.empty() ||
+           !o.gif_path.empty() || !o.rows_path.empty();
+}
+
+long sweep_rows(double step) {
+    if (!(step > 0)) return 0;
+    // The first k with k * step >= 360, found from the quotient and then checked the way the
+    // sweep computes its angles.
+    const double q = std::ceil(360 / step);
+    if (!(q < 1e9)) return 1000000000;
+    long k = static_cast<long>(q);
+    while (k > 0 && static_cast<double>(k - 1) * step >= 360) --k;
+    while (static_cast<double>(k) * step < 360) ++k;
+    return k;
+}
+
+namespace {
+const HelpEntry* option_entry(const std::string& opt) {
+    for (const HelpEntry& e : export_options())
+        if (opt == e.name) return &e;
+    return nullptr;
+}
+
+// The extension of a chart file, lower case: "svg", "pdf", "png", or "" for any other.
+bool plot_extension_ok(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return dot > 0 && path[dot - 1] != '/' && (ext == "svg" || ext == "pdf" || ext == "png");
+}
+
+// Whether a name is a column of the table the chart is drawn from, and holds numbers.
+bool numeric_column(const std::string& name, bool sweep) {
+    if (name == "outcome") return false;
+    for (const HelpEntry& e : sweep ? sweep_columns() : time_columns())
+        if (name == e.name) return true;
+    return false;
+}
+
+// What the options mean together: the time run's options against the sweep, one-run outputs
+// against several N, the chart's columns against its table.
+bool check_together(const ExportOptions& o, const std::vector<std::string>& given, std::string& message) {
+    auto was_given = [&](const char* opt) {
+        for (const auto& g : given)
+            if (g == opt) return true;
+        return false;
+    };
+    const bool sweep = o.sweep > 0;
+    if (sweep) {
+        for (const char* opt : {"--frames", "--fps", "--keys", "--png", "--gif", "--rows", "--every", "--scale"})
+            if (was_given(opt)) {
+                message = std::string(opt) + " belongs to the time run and cannot be used with --sweep";
+                return false;
+            }
+    }
+    if (o.n_texts.size() > 1) {
+        for (const char* opt : {"--png", "--gif", "--rows"})
+            if (was_given(opt)) {
+                message = std::string(opt) + " takes one run only and cannot be used with several --N";
+                return false;
+            }
+    }
+    if (was_given("--w1") && !sweep && !o.summary) {
+        message = "--w1 is the crank speed of --sweep and --summary: give one of them";
+        return false;
+    }
+    if (o.plot_path.empty()) {
+        for (const char* opt : {"--plot-x", "--plot-y"})
+            if (was_given(opt)) {
+                message = std::string(opt) + " needs --plot";
+                return false;
+            }
+        return true;
+    }
+    if (!plot_extension_ok(o.plot_path)) {
+        message = "bad value '" + o.plot_path + "' for --plot: expected a file name ending in .svg, .pdf or .png";
+        return false;
+    }
+    const std::string& x = o.plot_x;
+    const bool x_ok = sweep ? (x == "teta_deg" || x == "teta") : (x == "t" || x == "teta" || x == "tr");
+    if (!x_ok) {
+        message = "bad value '" + x + "' for --plot-x: expected " +
+                  (sweep ? "teta_deg or teta in a sweep" : "t, teta or tr (teta_deg in a sweep)");
+        return false;
+    }
+    for (const auto& y : o.plot_y) {
+        if (y == "outcome") {
+            message = "bad value 'outcome' for --plot-y: a column of text cannot be drawn";
+            return false;
+        }
+        if (!numeric_column(y, sweep)) {
+            message = "bad value '" + y + "' for --plot-y: not a column of the " +
+                      (sweep ? "sweep" : "time run") + " (see --help)";
+            return false;
+        }
+    }
+    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * static_cast<long>(o.n_texts.size());
+    if (points > MAX_PLOT_POINTS) {
+        message = "a chart holds at most 2000000 points over all its runs: ask for fewer frames, rows or runs";
+        return false;
+    }
+    return true;
+}
+}  // namespace
 
 ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, std::string& message) {
     o = ExportOptions{};
+    std::vector<std::string> given;
+    bool n_given = false;
+    bool x_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] != nullptr ? argv[i] : "";
         if (arg == "--help") return ParseResult::help;
@@ -73,14 +241,20 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        static const char* const VALUED[] = {"--N", "--frames", "--fps", "--keys",
-                                              "--png", "--every", "--gif", "--csv", "--rows"};
-        bool known = false;
-        for (const char* v : VALUED) known = known || opt == v;
-        if (!known) {
+        const HelpEntry* entry = option_entry(opt);
+        if (entry == nullptr) {
             message = (arg.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") +
                       opt + "' (see --help)";
             return ParseResult::error;
+        }
+        given.push_back(opt);
+        if (entry->arg[0] == '\0') {
+            if (has_value) {
+                message = "option " + opt + " takes no value";
+                return ParseResult::error;
+            }
+            if (opt == "--summary") o.summary = true;
+            continue;
         }
         if (!has_value) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
@@ -95,7 +269,14 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
                 message = "bad value for --N: longer than the 99 characters the dialogue's line holds";
                 return ParseResult::error;
             }
-            o.n_text = value;
+            // The first --N replaces the default; each further one adds a run.
+            if (!n_given) o.n_texts.clear();
+            n_given = true;
+            if (static_cast<int>(o.n_texts.size()) >= MAX_RUNS) {
+                message = "too many --N: at most 100 runs";
+                return ParseResult::error;
+            }
+            o.n_texts.push_back(value);
         } else if (opt == "--frames") {
             if (!parse_count(value, 1, MAX_FRAMES, o.frames)) {
                 message = bad_value(opt, value, "a whole number from 1 to 1000000");
@@ -111,8 +292,52 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
                 message = bad_value(opt, value, "a whole number from 1 to 1000000");
                 return ParseResult::error;
             }
+        } else if (opt == "--scale") {
+            long k = 1;
+            if (!parse_count(value, 1, MAX_SCALE, k)) {
+                message = bad_value(opt, value, "a whole number from 1 to 4");
+                return ParseResult::error;
+            }
+            o.scale = static_cast<int>(k);
+        } else if (opt == "--sweep") {
+            double step = 0;
+            if (!parse_real(value, 0, 90, step) || !(step > 0)) {
+                message = bad_value(opt, value, "a number of degrees above 0 and at most 90");
+                return ParseResult::error;
+            }
+            if (sweep_rows(step) > MAX_FRAMES) {
+                message = bad_value(opt, value, "a step of at least 0.00036 degrees (at most 1000000 rows)");
+                return ParseResult::error;
+            }
+            o.sweep = step;
+        } else if (opt == "--w1") {
+            if (!parse_real(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), o.w1) || o.w1 == 0) {
+                message = bad_value(opt, value, "a finite number of rad/s other than 0");
+                return ParseResult::error;
+            }
         } else if (opt == "--keys") {
             if (!parse_keys(value.c_str(), o.keys, message)) return ParseResult::error;
+        } else if (opt == "--plot-x") {
+            o.plot_x = value;
+            x_given = true;
+        } else if (opt == "--plot-y") {
+            o.plot_y.clear();
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t comma = value.find(',', start);
+                const std::string name = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (name.empty()) {
+                    message = bad_value(opt, value, "column names separated by commas");
+                    return ParseResult::error;
+                }
+                if (static_cast<int>(o.plot_y.size()) >= MAX_PLOT_Y) {
+                    message = bad_value(opt, value, "at most 16 columns");
+                    return ParseResult::error;
+                }
+                o.plot_y.push_back(name);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         } else {
             if (value.empty()) {
                 message = "bad value '' for " + opt + ": expected a path";
@@ -122,7 +347,10 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             if (opt == "--gif") o.gif_path = value;
             if (opt == "--csv") o.csv_path = value;
             if (opt == "--rows") o.rows_path = value;
+            if (opt == "--plot") o.plot_path = value;
         }
     }
+    if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
+    if (!check_together(o, given, message)) return ParseResult::error;
     return ParseResult::run;
 }

@@ -1,5 +1,6 @@
-// The command line of the export tool: what to run (N, frames, frame rate, keys) and what to
-// write (PNG frames, GIF, CSV, rows transcript). Relies on the key script parser.
+// The command line of the export tool: what to run (the values of N; the time run's frames,
+// frame rate and keys, or a crank-angle sweep; a summary) and what to write (PNG frames, GIF,
+// CSV, rows transcript, chart). Relies on the key script parser and the help table.
 #pragma once
 
 #include <string>
@@ -13,9 +14,16 @@ inline constexpr double MIN_FPS = 0.1;
 inline constexpr double MAX_FPS = 1000;
 // The dialogue's line holds 99 typed characters.
 inline constexpr int MAX_N_CHARS = 99;
+// Runs of one export (one per --N), curves of one chart, and the points a chart keeps over all
+// its runs: a chart's storage is reserved at the start from these.
+inline constexpr int MAX_RUNS = 100;
+inline constexpr int MAX_PLOT_Y = 16;
+inline constexpr long MAX_PLOT_POINTS = 2000000;
+// Largest pixel block of --scale.
+inline constexpr int MAX_SCALE = 4;
 
 struct ExportOptions {
-    std::string n_text = "2.0";  // typed into the start-up dialogue, then Enter
+    std::vector<std::string> n_texts = {"2.0"};  // typed into the dialogue, one run each
     long frames = 600;           // frames to run
     double fps = 50;             // virtual frame rate: each frame takes 1000 / fps ms
     std::vector<KeyPress> keys;  // scripted keys, sorted by frame
@@ -24,7 +32,20 @@ struct ExportOptions {
     std::string gif_path;        // "" = no GIF
     std::string csv_path;        // "" = no CSV
     std::string rows_path;       // "" = no rows transcript
+    int scale = 1;               // each pixel of PNG and GIF frames as a scale x scale block
+    double sweep = 0;            // crank-angle step of the sweep in degrees; 0 = the time run
+    double w1 = 1;               // crank speed of the sweep and the summary, rad/s
+    bool summary = false;        // print the summary of each N
+    std::string plot_path;       // "" = no chart
+    std::string plot_x;          // x column of the chart (t, or teta_deg in a sweep)
+    std::vector<std::string> plot_y = {"w3s"};  // y columns of the chart
 };
+
+// Whether the options ask for the time run: not a sweep, and not a summary with nothing to write.
+bool wants_time_run(const ExportOptions& o);
+
+// Rows of a sweep of the given step: k = 0, 1, ... while k * step < 360.
+long sweep_rows(double step);
 
 enum class ParseResult { run, help, version, error };
 

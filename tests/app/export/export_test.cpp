@@ -20,7 +20,7 @@ using namespace export_test;
 namespace {
 ExportOptions options(const char* n, long frames, double fps, const char* keys) {
     ExportOptions o;
-    o.n_text = n;
+    o.n_texts = {n};
     o.frames = frames;
     o.fps = fps;
     std::string error;

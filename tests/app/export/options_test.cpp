@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export/help_table.h"
 #include "app/export/options.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST(Options, DefaultsWithoutArguments) {
     ExportOptions o;
     std::string msg;
     ASSERT_EQ(parse({}, o, msg), ParseResult::run);
-    EXPECT_EQ(o.n_text, "2.0");
+    EXPECT_EQ(o.n_texts, std::vector<std::string>{"2.0"});
     EXPECT_EQ(o.frames, 600);
     EXPECT_EQ(o.fps, 50);
     EXPECT_EQ(o.every, 1);
@@ -35,7 +36,7 @@ TEST(Options, EveryOptionTakesItsValue) {
                     o, msg),
               ParseResult::run)
         << msg;
-    EXPECT_EQ(o.n_text, "-1");  // typed into the dialogue as given, even a refused value
+    EXPECT_EQ(o.n_texts, std::vector<std::string>{"-1"});  // typed into the dialogue as given, even a refused value
     EXPECT_EQ(o.frames, 3000);
     EXPECT_EQ(o.fps, 12.5);
     ASSERT_EQ(o.keys.size(), 2u);
@@ -49,7 +50,7 @@ TEST(Options, EveryOptionTakesItsValue) {
     // Anything typed goes to the dialogue: text, blanks, the empty line.
     for (const char* n : {"3x", "abc", " 7", "", "1e999"}) {
         ASSERT_EQ(parse({"--N", n}, o, msg), ParseResult::run) << "--N '" << n << "': " << msg;
-        EXPECT_EQ(o.n_text, n);
+        EXPECT_EQ(o.n_texts, std::vector<std::string>{n});
     }
 }
 
@@ -109,4 +110,133 @@ TEST(Options, ErrorsNameTheOptionOrValueOnOneLine) {
                 << "args" << shown << ": expected the message to hold " << part << ", got: " << msg;
         EXPECT_EQ(msg.find('\n'), std::string::npos) << "args" << shown << ": expected one line, got: " << msg;
     }
+}
+
+TEST(Options, SweepSummaryChartAndSeveralRuns) {
+    ExportOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({"--N", "1", "--N=2", "--N", "3", "--sweep", "2.5", "--w1", "-2", "--plot", "a.SVG",
+                     "--plot-y", "w3s,w2s", "--csv", "a.csv", "--summary"},
+                    o, msg),
+              ParseResult::run)
+        << msg;
+    EXPECT_EQ(o.n_texts, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(o.sweep, 2.5);
+    EXPECT_EQ(o.w1, -2);
+    EXPECT_TRUE(o.summary);
+    EXPECT_EQ(o.plot_path, "a.SVG");
+    EXPECT_EQ(o.plot_x, "teta_deg");  // the sweep's default
+    EXPECT_EQ(o.plot_y, (std::vector<std::string>{"w3s", "w2s"}));
+    EXPECT_FALSE(wants_time_run(o));
+
+    ASSERT_EQ(parse({"--plot", "w.pdf", "--plot-x", "tr", "--scale", "3", "--gif", "a.gif"}, o, msg),
+              ParseResult::run)
+        << msg;
+    EXPECT_EQ(o.plot_x, "tr");
+    EXPECT_EQ(o.plot_y, std::vector<std::string>{"w3s"});
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(wants_time_run(o));
+    // A summary alone runs nothing else; with a file to write it does.
+    ASSERT_EQ(parse({"--summary", "--N", "5"}, o, msg), ParseResult::run) << msg;
+    EXPECT_FALSE(wants_time_run(o));
+    ASSERT_EQ(parse({"--summary", "--csv", "a.csv"}, o, msg), ParseResult::run) << msg;
+    EXPECT_TRUE(wants_time_run(o));
+}
+
+TEST(Options, SweepRowsStopBelowAFullTurn) {
+    EXPECT_EQ(sweep_rows(1), 360);
+    EXPECT_EQ(sweep_rows(90), 4);
+    EXPECT_EQ(sweep_rows(7), 52);  // 51 * 7 = 357
+    EXPECT_EQ(sweep_rows(0.1), 3600);
+    EXPECT_EQ(sweep_rows(0.00036), 1000000);
+}
+
+TEST(Options, OptionsThatDoNotGoTogetherAreRefused) {
+    struct Case {
+        std::vector<const char*> args;
+        std::vector<const char*> in_message;
+    };
+    const Case cases[] = {
+        {{"--sweep", "0"}, {"'0'", "--sweep"}},
+        {{"--sweep", "400"}, {"'400'", "--sweep"}},
+        {{"--sweep", "-1"}, {"'-1'", "--sweep"}},
+        {{"--sweep", "0.0001"}, {"'0.0001'", "--sweep", "1000000 rows"}},
+        {{"--sweep", "1", "--w1", "nan"}, {"'nan'", "--w1"}},
+        {{"--sweep", "1", "--w1", "0"}, {"'0'", "--w1"}},
+        {{"--sweep", "1", "--w1", "-0"}, {"'-0'", "--w1"}},
+        {{"--w1", "2"}, {"--w1", "--sweep", "--summary"}},
+        {{"--plot", "a.svg", "--plot-y", "w3s,nope"}, {"'nope'", "--plot-y"}},
+        {{"--plot", "a.svg", "--plot-y", "outcome"}, {"'outcome'", "--plot-y", "text"}},
+        {{"--plot", "a.svg", "--plot-y", "w3s,,w2s"}, {"--plot-y"}},
+        {{"--sweep", "1", "--plot", "a.svg", "--plot-y", "w2"}, {"'w2'", "sweep"}},
+        {{"--sweep", "1", "--plot", "a.svg", "--plot-x", "t"}, {"'t'", "--plot-x"}},
+        {{"--plot", "a.svg", "--plot-x", "teta_deg"}, {"'teta_deg'", "--plot-x"}},
+        {{"--plot", "a.txt"}, {"'a.txt'", "--plot", ".svg"}},
+        {{"--plot", "svg"}, {"'svg'", "--plot"}},
+        {{"--plot-y", "w3s"}, {"--plot-y", "needs --plot"}},
+        {{"--sweep", "1", "--png", "d"}, {"--png", "--sweep"}},
+        {{"--sweep", "1", "--frames", "10"}, {"--frames", "--sweep"}},
+        {{"--sweep", "1", "--keys", "1:r"}, {"--keys", "--sweep"}},
+        {{"--N", "1", "--N", "2", "--gif", "a.gif"}, {"--gif", "several --N"}},
+        {{"--N", "1", "--N", "2", "--rows", "r.csv"}, {"--rows", "several --N"}},
+        {{"--summary=yes"}, {"--summary", "no value"}},
+        {{"--scale", "5"}, {"'5'", "--scale"}},
+        {{"--scale", "0"}, {"'0'", "--scale"}},
+        {{"--frames", "1000000", "--N", "1", "--N", "2", "--N", "3", "--plot", "a.png"}, {"2000000 points"}},
+    };
+    for (const Case& c : cases) {
+        ExportOptions o;
+        std::string msg;
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(" '") + a + "'";
+        EXPECT_EQ(parse(c.args, o, msg), ParseResult::error) << "args" << shown;
+        for (const char* part : c.in_message)
+            EXPECT_NE(msg.find(part), std::string::npos)
+                << "args" << shown << ": expected the message to hold " << part << ", got: " << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << "args" << shown << ": expected one line, got: " << msg;
+    }
+}
+
+namespace {
+// The help with every line break and the blanks after it as one blank.
+std::string flowed(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        out += ' ';
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Options, HelpListsEveryOptionAndColumnWithItsUnit) {
+    const std::string usage = usage_text();
+    const std::string flat = flowed(usage);
+    for (const HelpEntry& e : export_options()) {
+        std::string head = std::string("\n  ") + e.name + (e.arg[0] != '\0' ? std::string(" ") + e.arg : "");
+        EXPECT_NE(usage.find(head + " "), std::string::npos) << "expected the help to describe " << e.name;
+        EXPECT_NE(flat.find(e.text), std::string::npos) << e.name << ": expected its text";
+        if (e.unit[0] != '\0') {
+            EXPECT_NE(flat.find(std::string(e.text) + " [" + e.unit + "]"), std::string::npos)
+                << e.name << ": expected its unit";
+        }
+    }
+    for (auto table : {time_columns(), sweep_columns()}) {
+        for (const HelpEntry& e : table) {
+            std::string head = std::string("\n  ") + e.name + " ";
+            const std::size_t at = usage.find(head);
+            ASSERT_NE(at, std::string::npos) << "expected the help to list the column " << e.name;
+            const std::string line = usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+            if (e.unit[0] != '\0') {
+                EXPECT_NE(line.find(std::string(" ") + e.unit + " "), std::string::npos)
+                    << e.name << ": expected its unit " << e.unit << " in: " << line;
+            }
+            EXPECT_NE(flat.find(e.text), std::string::npos) << e.name << ": expected its meaning";
+        }
+    }
+    EXPECT_NE(flat.find("|sin(teta3 - teta2)| < 1e-6"), std::string::npos) << "expected the singular rule";
 }
