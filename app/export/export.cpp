@@ -1,5 +1,6 @@
-// One export from start to end: outputs opened first, then the run with each frame written as
-// it finishes, then every file moved under its final name -- or none on failure.
+// One export from start to end: every N read as the dialogue reads it, the summary, outputs
+// opened, then the runs (of frames, or of crank angles) with each row written as it comes, the
+// chart drawn, and every file moved under its final name -- or none on failure.
 #include "app/export/export.h"
 
 #include <sys/stat.h>
@@ -13,9 +14,13 @@
 #include "app/export/atomic_file.h"
 #include "app/export/csv.h"
 #include "app/export/gif_write.h"
+#include "app/export/plot.h"
 #include "app/export/progress.h"
 #include "app/export/rows.h"
+#include "app/export/summary.h"
+#include "app/export/table.h"
 #include "app/platform/png_write.h"
+#include "model/mecanism.h"
 
 namespace {
 constexpr std::size_t PATH_BYTES = 4096;
@@ -29,6 +34,11 @@ struct Outputs {
     const ExportObserver* observer = nullptr;
     AtomicFile csv;
     AtomicFile rows;
+    Layout layout;  // the CSV's columns
+    AtomicFile plot_file;
+    std::unique_ptr<Plot> plot;
+    int run = 1;           // the run under way, from 1
+    long earlier = 0;      // frames of the runs before it, for the progress bar
     std::unique_ptr<GifWriter> gif;
     // The kept frame waiting for the end of the frames it stands for, whose time is its delay.
     std::unique_ptr<Page> pending;
@@ -53,9 +63,14 @@ bool flush_gif_frame(Outputs& out, long long end_ms) {
 bool take_frame(void* ctx, const FrameRecord& rec) {
     Outputs& out = *static_cast<Outputs*>(ctx);
     const ExportOptions& o = *out.o;
-    if (out.csv.stream() != nullptr && !csv_write_row(out.csv.stream(), rec)) {
-        out.error = "cannot write '" + o.csv_path + "': write failed";
-        return false;
+    if (out.csv.stream() != nullptr || out.plot) {
+        TableRow row;
+        time_row(rec, out.run, row);
+        if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
+            out.error = "cannot write '" + o.csv_path + "': write failed";
+            return false;
+        }
+        if (out.plot) out.plot->add(row);
     }
     if (out.rows.stream() != nullptr && !rows_write_frame(out.rows.stream(), rec)) {
         out.error = "cannot write '" + o.rows_path + "': write failed";
@@ -81,7 +96,7 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
     }
     out.last_end = rec.end_ms;
     if (out.observer != nullptr && out.observer->frame != nullptr) out.observer->frame(out.observer->ctx, rec);
-    out.progress->tick(rec.frame);
+    out.progress->tick(out.earlier + rec.frame);
     return true;
 }
 
@@ -107,7 +122,53 @@ bool prepare_png_dir(const std::string& dir, std::string& error) {
 void abort_all(Outputs& out) {
     out.csv.abort();
     out.rows.abort();
+    out.plot_file.abort();
     if (out.gif) out.gif->abort();
+}
+
+// "N = 2": how a run is named in a chart.
+std::string run_label(double n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "N = %g", n);
+    return buf;
+}
+
+// The chart's spec: its columns, a title naming the run or the sweep, a label per run.
+PlotSpec plot_spec(const ExportOptions& o, const std::vector<double>& ns) {
+    PlotSpec spec;
+    spec.path = o.plot_path;
+    spec.x = o.plot_x;
+    spec.y = o.plot_y;
+    spec.sweep = o.sweep > 0;
+    for (double n : ns) spec.run_labels.push_back(run_label(n));
+    char title[160];
+    if (spec.sweep) {
+        std::snprintf(title, sizeof title, "Crank-angle sweep every %g deg at w1 = %g rad/s", o.sweep, o.w1);
+    } else {
+        std::snprintf(title, sizeof title, "Time run of %ld frames at %g frames/s", o.frames, o.fps);
+    }
+    spec.title = title;
+    if (ns.size() == 1) spec.title += ", " + spec.run_labels[0];
+    return spec;
+}
+
+// The sweep of every run: each N with its lengths, every crank angle k * step.
+bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<double>& ns) {
+    const long rows = sweep_rows(o.sweep);
+    for (std::size_t r = 0; r < ns.size(); ++r) {
+        N = ns[r];
+        init_calcule();
+        for (long k = 0; k < rows; ++k) {
+            TableRow row;
+            sweep_row(static_cast<double>(k) * o.sweep, o.w1, static_cast<int>(r) + 1, row);
+            if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
+                out.error = "cannot write '" + o.csv_path + "': write failed";
+                return false;
+            }
+            if (out.plot) out.plot->add(row);
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -118,10 +179,31 @@ bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t s
 
 ExportResult run_export(const ExportOptions& o, bool progress, const ExportObserver* observer) {
     ExportResult result;
+    // Every N as the dialogue reads it, before anything else: a refused value ends the whole
+    // export with the dialogue's words and nothing written.
+    std::vector<double> ns;
+    for (const auto& typed : o.n_texts) {
+        double n = 0;
+        std::string console;
+        const int status = dialogue_n(typed, n, console);
+        if (status != 0) {
+            result.status = status;
+            result.message = console;
+            return result;
+        }
+        ns.push_back(n);
+    }
+    if (o.summary) {
+        for (double n : ns) result.summary += linkage_summary(n, o.w1);
+    }
+    const bool sweep = o.sweep > 0;
+    if (!sweep && !wants_time_run(o)) return result;
+
     Outputs out;
     out.o = &o;
     out.observer = observer;
-    out.progress = std::make_unique<Progress>(o.frames, progress);
+    const long runs = static_cast<long>(o.n_texts.size());
+    out.progress = std::make_unique<Progress>(sweep ? 0 : o.frames * runs, progress && !sweep);
 
     auto failed = [&](const std::string& why) {
         abort_all(out);
@@ -130,7 +212,10 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         return result;
     };
     if (!o.png_dir.empty() && !prepare_png_dir(o.png_dir, out.error)) return failed(out.error);
-    if (!o.csv_path.empty() && (!out.csv.open(o.csv_path.c_str()) || !csv_write_header(out.csv.stream())))
+    const auto columns = sweep ? sweep_columns() : time_columns();
+    out.layout = layout_of(columns);
+    if (!o.csv_path.empty() &&
+        (!out.csv.open(o.csv_path.c_str()) || !table_write_header(out.csv.stream(), columns)))
         return failed(out.csv.error().empty() ? "cannot write '" + o.csv_path + "'" : out.csv.error());
     if (!o.rows_path.empty() &&
         (!out.rows.open(o.rows_path.c_str()) || !rows_write_header(out.rows.stream())))
@@ -140,29 +225,50 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         out.pending = std::make_unique<Page>();
         if (!out.gif->open(o.gif_path.c_str())) return failed(out.gif->error());
     }
-
-    RunSettings rs;
-    rs.n_text = o.n_texts.front();
-    rs.frames = o.frames;
-    rs.fps = o.fps;
-    rs.keys = o.keys;
-    const RunResult run = run_frames(rs, take_frame, &out);
-    out.progress->finish(run.frames_run);
-    result.frames_run = run.frames_run;
-    result.ended_by_esc = run.ended_by_esc;
-
-    if (run.stopped_by_sink) return failed(out.error);
-    if (run.status != 0) {
-        abort_all(out);
-        result.status = run.status;
-        result.message = run.console;
-        return result;
+    if (!o.plot_path.empty()) {
+        if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
+        out.plot = std::make_unique<Plot>();
+        const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
+        if (!out.plot->begin(plot_spec(o, ns), points)) return failed(out.plot->error());
     }
+
+    if (sweep) {
+        if (!run_sweeps(out, o, ns)) return failed(out.error);
+    } else {
+        for (long r = 0; r < runs; ++r) {
+            RunSettings rs;
+            rs.n_text = o.n_texts[static_cast<std::size_t>(r)];
+            rs.frames = o.frames;
+            rs.fps = o.fps;
+            rs.keys = o.keys;
+            out.run = static_cast<int>(r) + 1;
+            const RunResult run = run_frames(rs, take_frame, &out);
+            out.earlier += run.frames_run;
+            result.frames_run += run.frames_run;
+            result.ended_by_esc = run.ended_by_esc;
+
+            if (run.stopped_by_sink) {
+                out.progress->finish(out.earlier);
+                return failed(out.error);
+            }
+            if (run.status != 0) {
+                out.progress->finish(out.earlier);
+                abort_all(out);
+                result.status = run.status;
+                result.message = run.console;
+                return result;
+            }
+        }
+        out.progress->finish(out.earlier);
+    }
+
     if (out.gif) {
         if (!flush_gif_frame(out, out.last_end)) return failed(out.error);
         if (!out.gif->finish()) return failed(out.gif->error());
     }
+    if (out.plot && !out.plot->draw(out.plot_file.stream())) return failed(out.plot->error());
     if (out.csv.stream() != nullptr && !out.csv.commit()) return failed(out.csv.error());
     if (out.rows.stream() != nullptr && !out.rows.commit()) return failed(out.rows.error());
+    if (out.plot_file.stream() != nullptr && !out.plot_file.commit()) return failed(out.plot_file.error());
     return result;
 }

@@ -1,5 +1,6 @@
-// One export: runs the program for the options and writes the requested files -- PNG frames,
-// animated GIF, analysis CSV, panel transcript -- each complete or not at all.
+// One export: runs the program, or sweeps the crank angle, for each N of the options and writes
+// the requested files -- PNG frames, animated GIF, analysis CSV, panel transcript, chart -- each
+// complete or not at all; and the summary of each N.
 // Relies on the frame runner and the writers of this folder.
 #pragma once
 
@@ -15,9 +16,10 @@ struct ExportObserver {
 };
 
 struct ExportResult {
-    int status = 0;        // 0 done; 1 an output failed; 2 the dialogue refused N
+    int status = 0;        // 0 done; 1 an output failed; 2 the dialogue refused an N
     std::string message;   // why, when status is not 0 (the dialogue's words for status 2)
-    long frames_run = 0;
+    long frames_run = 0;   // over all runs
+    std::string summary;   // what --summary prints, for each N in turn
     bool ended_by_esc = false;
 };
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         break;
     }
     const ExportResult r = run_export(o, ::isatty(2) != 0);
+    std::fputs(r.summary.c_str(), stdout);
     if (r.status == 2) {
         // The dialogue's own words: the echo of N and the refusal.
         std::fprintf(stderr, "%s\n", r.message.c_str());

@@ -133,3 +133,27 @@ RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
     scripted::set_wait_hook(nullptr, nullptr);
     return result;
 }
+
+int dialogue_n(const std::string& typed, double& n, std::string& console) {
+    RunSettings none;
+    Run run;
+    run.settings = &none;
+    scripted::install();
+    scripted::set_wait_hook(answer_wait, &run);
+    N = 2.0;
+    init_calcule();
+    btext = 1;
+    scripted::push_console_keys(typed);
+    scripted::push_console_keys("\r");
+    int status = 0;
+    try {
+        clrscr();
+        init();
+    } catch (const ProgramEnd& e) {
+        status = e.status;
+        console = refusal_text();
+    }
+    scripted::set_wait_hook(nullptr, nullptr);
+    n = N;
+    return status;
+}

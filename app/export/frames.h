@@ -58,3 +58,8 @@ struct RunResult {
 // Runs the program as described above; the sink sees frames 1, 2, ... until settings.frames
 // frames ran, ESC ended the loop, or the sink refused a frame.
 RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx);
+
+// Reads N as the start-up dialogue reads it: the text typed, then Enter, into the program's own
+// dialogue on the scripted backend. Returns 0 with n set and the lengths derived from it, or
+// the dialogue's status (2) with its words after the line editor in console.
+int dialogue_n(const std::string& typed, double& n, std::string& console);

@@ -1,0 +1,59 @@
+// Line charts of the time run or the sweep: the chosen columns of every row against x, one curve
+// per column and run, with axes, ticks, labels with units and a legend, and gaps wherever a
+// value is missing or x goes back. Drawn with Cairo as SVG, PDF or PNG by the file's extension
+// into a stream (the export's atomic file). The points live in storage reserved once before the
+// rows come. Relies on Cairo (with fontconfig and a DejaVu font) and the table rows.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/export/table.h"
+
+struct PlotSpec {
+    std::string path;                     // .svg, .pdf or .png
+    std::string x;                        // column name of x
+    std::vector<std::string> y;           // column names of the curves
+    std::vector<std::string> run_labels;  // one per run, "N = 2"; shown when there are several
+    std::string title;                    // one line above the chart
+    bool sweep = false;                   // the columns are the sweep's (else the time run's)
+};
+
+class Plot {
+public:
+    // Takes the spec and reserves room for `points` rows; false with error() set when a column
+    // is unknown or holds text, or the extension is not one of the three.
+    bool begin(const PlotSpec& spec, long points);
+    // Keeps x and the curves' values of one row; a missing value is kept as a gap. Never
+    // allocates: rows beyond the reserved number are dropped.
+    void add(const TableRow& row);
+    // Draws the chart into out, as the format of the spec's path; false with error() set.
+    bool draw(std::FILE* out);
+    const std::string& error() const { return error_; }
+    // Rows kept so far.
+    long rows() const { return count_; }
+
+private:
+    PlotSpec spec_;
+    Col x_ = Col::t;
+    std::vector<Col> y_;
+    long capacity_ = 0;
+    long count_ = 0;
+    std::vector<double> xs_;   // x of each row, NaN when missing
+    std::vector<double> ys_;   // the curves' values, row after row, NaN when missing
+    std::vector<int> runs_;    // the run of each row
+    std::string error_;
+};
+
+// The steps of an axis from lo to hi: about `target` ticks at 1, 2 or 5 times a power of ten.
+struct Ticks {
+    double step = 1;
+    double first = 0;  // lowest tick at or above lo
+    int count = 0;     // ticks from first, step apart, up to hi
+};
+Ticks nice_ticks(double lo, double hi, int target);
+
+// Releases the caches Cairo and fontconfig keep for the life of the process, so that leak
+// checkers see none; called at exit once a chart was drawn.
+void release_plot_caches();
