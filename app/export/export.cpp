@@ -20,6 +20,7 @@
 #include "app/export/summary.h"
 #include "app/export/table.h"
 #include "app/platform/png_write.h"
+#include "app/start_state.h"
 #include "model/mecanism.h"
 
 namespace {
@@ -156,6 +157,7 @@ PlotSpec plot_spec(const ExportOptions& o, const std::vector<double>& ns) {
 bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<double>& ns) {
     const long rows = sweep_rows(o.sweep);
     for (std::size_t r = 0; r < ns.size(); ++r) {
+        restore_start_state();
         N = ns[r];
         init_calcule();
         for (long k = 0; k < rows; ++k) {

@@ -140,9 +140,7 @@ int dialogue_n(const std::string& typed, double& n, std::string& console) {
     run.settings = &none;
     scripted::install();
     scripted::set_wait_hook(answer_wait, &run);
-    N = 2.0;
-    init_calcule();
-    btext = 1;
+    restore_start_state();
     scripted::push_console_keys(typed);
     scripted::push_console_keys("\r");
     int status = 0;

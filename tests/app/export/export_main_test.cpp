@@ -151,3 +151,70 @@ TEST(ExportTool, ProgressBarOnlyOnATerminal) {
     EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 8000", &out, &err), 0);
     EXPECT_EQ(err, "");
 }
+
+// Several --N in one invocation: each run starts from the program's start state, so its rows are
+// those of a process that ran that value alone, byte for byte, but for the run column.
+TEST(ExportTool, EachOfSeveralRunsIsTheSingleRunOfItsN) {
+    ScratchDir dir;
+    const std::string opts = " --frames 400 --fps 25 --keys '60:] 90:+ 120:t 150:t 200:p 260:r 300:pgup 350:t'";
+    // The run ends with the panel off, which the next run must not inherit.
+    const std::vector<std::string> ns = {"1", "5", "", "11.5"};
+    std::string all_n;
+    for (const auto& n : ns) all_n += " --N " + sh_quote(n);
+    std::string err;
+    ASSERT_EQ(run_command(sh_quote(tool()) + all_n + opts + " --csv " + sh_quote(dir.file("all.csv")), nullptr, &err), 0)
+        << err;
+    const auto all = lines(read_file(dir.file("all.csv")));
+    ASSERT_EQ(all.size(), 1 + 400 * ns.size());
+    for (std::size_t r = 0; r < ns.size(); ++r) {
+        const std::string one = dir.file("one" + std::to_string(r) + ".csv");
+        ASSERT_EQ(run_command(sh_quote(tool()) + " --N " + sh_quote(ns[r]) + opts + " --csv " + sh_quote(one), nullptr, &err), 0)
+            << err;
+        const auto single = lines(read_file(one));
+        ASSERT_EQ(single.size(), 401u);
+        EXPECT_EQ(single[0], all[0]);
+        for (std::size_t i = 1; i <= 400; ++i) {
+            const std::string& got = all[r * 400 + i];
+            const std::string& want = single[i];
+            // The run column is the last; the single run numbers itself 1.
+            ASSERT_EQ(want.substr(want.rfind(',')), ",1");
+            ASSERT_EQ(got.substr(0, got.rfind(',')), want.substr(0, want.rfind(',')))
+                << "run " << r + 1 << " (N '" << ns[r] << "'), frame " << i;
+            ASSERT_EQ(got.substr(got.rfind(',') + 1), std::to_string(r + 1));
+        }
+    }
+}
+
+// Values the sweep, the chart and several runs refuse: one line naming what is wrong, status 2,
+// and no file of any output written.
+TEST(ExportTool, BadAnalysisValuesWriteNothing) {
+    ScratchDir dir;
+    const std::string csv = " --csv " + sh_quote(dir.file("a.csv"));
+    const std::string plot = " --plot " + sh_quote(dir.file("a.svg"));
+    const std::string png = " --png " + sh_quote(dir.file("png"));
+    const std::string gif = " --gif " + sh_quote(dir.file("a.gif"));
+    struct Case {
+        std::string args;
+        const char* in_stderr;
+    };
+    const Case cases[] = {
+        {"--sweep 0" + csv, "bad value '0' for --sweep"},
+        {"--sweep 400" + csv, "bad value '400' for --sweep"},
+        {"--sweep 1 --w1 nan" + csv, "bad value 'nan' for --w1"},
+        {"--sweep 1 --w1 0" + csv, "bad value '0' for --w1"},
+        {"--sweep 1 --plot-y w3s,bogus" + plot + csv, "bad value 'bogus' for --plot-y"},
+        {"--plot-y outcome" + plot + csv, "bad value 'outcome' for --plot-y"},
+        {"--csv " + sh_quote(dir.file("a.csv")) + " --plot " + sh_quote(dir.file("a.txt")), "expected a file name ending in .svg, .pdf or .png"},
+        {"--sweep 1" + png + csv, "--png belongs to the time run"},
+        {"--N 1 --N 2" + gif + csv, "--gif takes one run only"},
+        {"--N 1 --N 0 --sweep 1" + csv + plot, "Eroare: N<=0 !!!"},
+        {"--N 1 --N -3 --frames 20" + csv + plot, "Eroare: N<=0 !!!"},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(run_command(sh_quote(tool()) + " " + c.args, &out, &err), 2) << c.args;
+        EXPECT_NE(err.find(c.in_stderr), std::string::npos) << c.args << ": expected " << c.in_stderr << ", got: " << err;
+        EXPECT_EQ(out, "") << c.args;
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{}) << c.args;
+    }
+}
