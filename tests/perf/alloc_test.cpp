@@ -1,10 +1,16 @@
 // No heap allocation once the program runs: 1000 frames of the main loop after a warm-up, on
-// the scripted backend (keys, pause, panel switch, extreme zoom, the overspeed guard) and on
-// the real SDL window with a headless video driver, where every frame is presented.
+// the scripted backend (keys, pause, panel switch, extreme zoom, the overspeed guard), on the
+// real SDL window with a headless video driver, where every frame is presented, and in the
+// export while it writes each frame's CSV row and keeps its chart values.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "app/export/export.h"
 
 #include "app/platform/backend.h"
 #include "app/platform/backend_scripted.h"
@@ -183,3 +189,41 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SdlNoAlloc, ::testing::Values("dummy", "offscr
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 }  // namespace
+
+namespace {
+// Counts the allocations of the export's frames between two frame numbers: the program's frame
+// with the CSV row written and the chart's values kept.
+struct ExportCount {
+    long from, to;
+    long allocations = -1;
+};
+void count_export_frames(void* ctx, const FrameRecord& rec) {
+    auto& c = *static_cast<ExportCount*>(ctx);
+    if (rec.frame == c.from) alloc_count::start();
+    if (rec.frame == c.to) c.allocations = alloc_count::stop();
+}
+}  // namespace
+
+TEST(ExportNoAlloc, FramesWritingCsvAndChartValuesAllocateNothing) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/perf-export-" +
+                             std::to_string(static_cast<long>(::getpid()));
+    ExportOptions o;
+    o.n_texts = {"5"};
+    o.frames = WARM_UP_FRAMES + COUNTED_FRAMES + 1;
+    o.csv_path = base + ".csv";
+    o.plot_path = base + ".svg";
+    o.plot_x = "tr";
+    o.plot_y = {"w3s", "mu", "e3", "aBx"};
+    std::string error;
+    ASSERT_TRUE(parse_keys("400:] 700:t 900:t 1100:r", o.keys, error)) << error;
+    ExportCount c{WARM_UP_FRAMES, WARM_UP_FRAMES + COUNTED_FRAMES};
+    const ExportObserver observer{count_export_frames, &c};
+    const ExportResult r = run_export(o, false, &observer);
+    std::remove(o.csv_path.c_str());
+    std::remove(o.plot_path.c_str());
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(c.allocations, 0) << "expected no heap allocation in " << COUNTED_FRAMES << " exported frames (first sizes in bytes: "
+                                << first_sizes(c.allocations) << ")";
+    restore_start_state();
+}
