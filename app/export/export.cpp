@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/export/atomic_file.h"
 #include "app/export/csv.h"
@@ -17,6 +19,7 @@
 #include "app/export/plot.h"
 #include "app/export/progress.h"
 #include "app/export/rows.h"
+#include "app/export/scale.h"
 #include "app/export/summary.h"
 #include "app/export/table.h"
 #include "app/platform/png_write.h"
@@ -42,7 +45,11 @@ struct Outputs {
     long earlier = 0;      // frames of the runs before it, for the progress bar
     std::unique_ptr<GifWriter> gif;
     // The kept frame waiting for the end of the frames it stands for, whose time is its delay.
-    std::unique_ptr<Page> pending;
+    // Frames drawn k times larger (--scale) are replicated into `scaled` once per kept frame;
+    // the kept frame waiting for its delay is held in `pending` at its final size.
+    int width = SCREEN_W, height = SCREEN_H;
+    std::vector<std::uint8_t> scaled;
+    std::vector<std::uint8_t> pending;
     long pending_frame = 0;
     long long pending_start = 0;
     long long last_end = 0;
@@ -54,7 +61,7 @@ bool flush_gif_frame(Outputs& out, long long end_ms) {
     if (out.pending_frame == 0) return true;
     const long long cs = centis(end_ms) - centis(out.pending_start);
     out.pending_frame = 0;
-    if (!out.gif->add(*out.pending, static_cast<int>(cs < 65535 ? cs : 65535))) {
+    if (!out.gif->add(out.pending.data(), static_cast<int>(cs < 65535 ? cs : 65535))) {
         out.error = out.gif->error();
         return false;
     }
@@ -78,16 +85,22 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
         return false;
     }
     const bool kept = (rec.frame - 1) % o.every == 0;
+    const std::uint8_t* image = &rec.page->px[0][0];
+    if (kept && o.scale > 1 && (!o.png_dir.empty() || out.gif)) {
+        scale_page(*rec.page, o.scale, out.scaled.data());
+        image = out.scaled.data();
+    }
     if (kept && !o.png_dir.empty()) {
         char path[PATH_BYTES];
-        if (!png_frame_path(o.png_dir, rec.frame, path, sizeof path) || !write_png(*rec.page, path)) {
+        if (!png_frame_path(o.png_dir, rec.frame, path, sizeof path) ||
+            !write_png(image, out.width, out.height, path)) {
             out.error = "cannot write '" + std::string(path) + "'";
             return false;
         }
     }
     if (out.gif) {
         if (kept) {
-            std::memcpy(out.pending.get(), rec.page, sizeof(Page));
+            std::memcpy(out.pending.data(), image, out.pending.size());
             out.pending_frame = rec.frame;
             out.pending_start = rec.start_ms;
         }
@@ -214,6 +227,10 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         return result;
     };
     if (!o.png_dir.empty() && !prepare_png_dir(o.png_dir, out.error)) return failed(out.error);
+    out.width = SCREEN_W * o.scale;
+    out.height = SCREEN_H * o.scale;
+    const auto image_bytes = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+    if (o.scale > 1 && (!o.png_dir.empty() || !o.gif_path.empty())) out.scaled.assign(image_bytes, 0);
     const auto columns = sweep ? sweep_columns() : time_columns();
     out.layout = layout_of(columns);
     if (!o.csv_path.empty() &&
@@ -224,8 +241,8 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         return failed(out.rows.error().empty() ? "cannot write '" + o.rows_path + "'" : out.rows.error());
     if (!o.gif_path.empty()) {
         out.gif = std::make_unique<GifWriter>();
-        out.pending = std::make_unique<Page>();
-        if (!out.gif->open(o.gif_path.c_str())) return failed(out.gif->error());
+        out.pending.assign(image_bytes, 0);
+        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height)) return failed(out.gif->error());
     }
     if (!o.plot_path.empty()) {
         if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());

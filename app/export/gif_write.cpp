@@ -14,29 +14,34 @@ int write_bytes(GifFileType* gif, const GifByteType* data, int len) {
     return static_cast<int>(std::fwrite(data, 1, static_cast<std::size_t>(len), f));
 }
 
-// The smallest rectangle holding every pixel that differs between the two pages; false when
-// none does.
-bool changed_rect(const Page& a, const Page& b, int& left, int& top, int& right, int& bottom) {
+// The smallest rectangle holding every pixel that differs between the two images of w x h;
+// false when none does.
+bool changed_rect(const std::uint8_t* a, const std::uint8_t* b, int w, int h, int& left, int& top, int& right,
+                  int& bottom) {
+    auto row = [w](const std::uint8_t* p, int y) { return p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w); };
+    const auto n = static_cast<std::size_t>(w);
     top = -1;
-    for (int y = 0; y < SCREEN_H && top < 0; ++y)
-        if (std::memcmp(a.px[y], b.px[y], SCREEN_W) != 0) top = y;
+    for (int y = 0; y < h && top < 0; ++y)
+        if (std::memcmp(row(a, y), row(b, y), n) != 0) top = y;
     if (top < 0) return false;
     bottom = top;
-    for (int y = SCREEN_H - 1; y > top; --y)
-        if (std::memcmp(a.px[y], b.px[y], SCREEN_W) != 0) {
+    for (int y = h - 1; y > top; --y)
+        if (std::memcmp(row(a, y), row(b, y), n) != 0) {
             bottom = y;
             break;
         }
-    left = SCREEN_W;
+    left = w;
     right = -1;
     for (int y = top; y <= bottom; ++y) {
+        const std::uint8_t* ra = row(a, y);
+        const std::uint8_t* rb = row(b, y);
         for (int x = 0; x < left; ++x)
-            if (a.px[y][x] != b.px[y][x]) {
+            if (ra[x] != rb[x]) {
                 left = x;
                 break;
             }
-        for (int x = SCREEN_W - 1; x > right; --x)
-            if (a.px[y][x] != b.px[y][x]) {
+        for (int x = w - 1; x > right; --x)
+            if (ra[x] != rb[x]) {
                 right = x;
                 break;
             }
@@ -54,10 +59,18 @@ bool GifWriter::gif_failed(int code) {
     return false;
 }
 
-bool GifWriter::open(const char* path) {
+bool GifWriter::open(const char* path, int width, int height) {
     abort();
     error_.clear();
     frames_ = 0;
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
+        error_ = "cannot write the GIF: a size of " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    prev_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    line_.assign(static_cast<std::size_t>(width), 0);
     if (!file_.open(path)) {
         error_ = file_.error();
         return false;
@@ -76,7 +89,7 @@ bool GifWriter::open(const char* path) {
     }
     ColorMapObject* map = GifMakeMapObject(16, colours);
     if (map == nullptr) return gif_failed(E_GIF_ERR_NOT_ENOUGH_MEM);
-    const int put = EGifPutScreenDesc(gif_, SCREEN_W, SCREEN_H, 4, 0, map);
+    const int put = EGifPutScreenDesc(gif_, width_, height_, 4, 0, map);
     GifFreeMapObject(map);
     if (put != GIF_OK) return gif_failed(gif_->Error);
 
@@ -90,12 +103,25 @@ bool GifWriter::open(const char* path) {
 }
 
 bool GifWriter::add(const Page& page, int delay_cs) {
+    if (width_ != SCREEN_W || height_ != SCREEN_H) {
+        error_ = "cannot write the GIF: a page in a file of another size";
+        return false;
+    }
+    return add(&page.px[0][0], delay_cs);
+}
+
+bool GifWriter::add(const std::uint8_t* px, int delay_cs) {
     if (gif_ == nullptr) {
         if (error_.empty()) error_ = "cannot write the GIF: it is not open";
         return false;
     }
-    int left = 0, top = 0, right = SCREEN_W - 1, bottom = SCREEN_H - 1;
-    if (frames_ > 0 && !changed_rect(prev_, page, left, top, right, bottom)) {
+    const std::uint8_t* prev = prev_.data();
+    const auto stride = static_cast<std::size_t>(width_);
+    auto at = [stride](const std::uint8_t* p, int x, int y) {
+        return p[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    };
+    int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
+    if (frames_ > 0 && !changed_rect(prev, px, width_, height_, left, top, right, bottom)) {
         // Nothing changed: one unchanged pixel still carries the frame and its delay.
         left = right = top = bottom = 0;
     }
@@ -109,7 +135,7 @@ bool GifWriter::add(const Page& page, int delay_cs) {
     if (frames_ > 0) {
         bool used[16] = {false};
         for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x) used[page.px[y][x] & 15] = true;
+            for (int x = left; x <= right; ++x) used[at(px, x, y) & 15] = true;
         for (int c = 0; c < 16 && transparent == NO_TRANSPARENT_COLOR; ++c)
             if (!used[c]) transparent = c;
     }
@@ -126,16 +152,16 @@ bool GifWriter::add(const Page& page, int delay_cs) {
 
     if (EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) != GIF_OK)
         return gif_failed(gif_->Error);
-    GifPixelType line[SCREEN_W];
+    GifPixelType* line = line_.data();
     for (int y = top; y <= bottom; ++y) {
         for (int x = 0; x < w; ++x) {
-            const std::uint8_t c = page.px[y][left + x];
-            const bool same = transparent != NO_TRANSPARENT_COLOR && c == prev_.px[y][left + x];
+            const std::uint8_t c = at(px, left + x, y);
+            const bool same = transparent != NO_TRANSPARENT_COLOR && c == at(prev, left + x, y);
             line[x] = static_cast<GifPixelType>(same ? transparent : (c & 15));
         }
         if (EGifPutLine(gif_, line, w) != GIF_OK) return gif_failed(gif_->Error);
     }
-    std::memcpy(&prev_, &page, sizeof prev_);
+    std::memcpy(prev_.data(), px, prev_.size());
     ++frames_;
     return true;
 }

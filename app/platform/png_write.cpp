@@ -1,4 +1,5 @@
-// Writing a Page as an 8-bit palette PNG through libpng, atomically (temporary file, rename).
+// Writing palette images as 8-bit palette PNGs through libpng, atomically (temporary file,
+// rename).
 #include "app/platform/png_write.h"
 
 #include <png.h>
@@ -10,7 +11,7 @@ namespace {
 
 // Writes the image to an open file; false if libpng reports an error.  Everything that must
 // survive the longjmp of libpng's error path is set before setjmp and not changed after it.
-bool write_image(const Page& page, std::FILE* file) {
+bool write_image(const std::uint8_t* px, int width, int height, std::FILE* file) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -24,36 +25,39 @@ bool write_image(const Page& page, std::FILE* file) {
         palette[i].green = PALETTE[i][1];
         palette[i].blue = PALETTE[i][2];
     }
-    png_bytep rows[SCREEN_H];
-    for (int y = 0; y < SCREEN_H; ++y) rows[y] = const_cast<png_bytep>(page.px[y]);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, SCREEN_W, SCREEN_H, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 16);
     // Pages are mostly black runs: the fastest compression without row filters keeps the files
     // small and costs a fraction of the default, which matters when every frame is written.
     png_set_compression_level(png, 1);
     png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, px + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 }  // namespace
 
-bool write_png(const Page& page, const char* path) {
-    if (path == nullptr || path[0] == '\0') return false;
+bool write_png(const Page& page, const char* path) { return write_png(&page.px[0][0], SCREEN_W, SCREEN_H, path); }
+
+bool write_png(const std::uint8_t* px, int width, int height, const char* path) {
+    if (path == nullptr || path[0] == '\0' || px == nullptr || width <= 0 || height <= 0) return false;
     char temp[4096];
     const int n = std::snprintf(temp, sizeof temp, "%s.tmp", path);
     if (n <= 0 || n >= static_cast<int>(sizeof temp)) return false;
     std::FILE* file = std::fopen(temp, "wb");
     if (file == nullptr) return false;
-    const bool written = write_image(page, file);
+    const bool written = write_image(px, width, height, file);
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed || std::rename(temp, path) != 0) {
         std::remove(temp);
