@@ -131,21 +131,20 @@ std::string crank_lines(const CrankRange& r) {
     case CrankRange::never:
         return s + "the linkage closes at no crank angle\n";
     case CrankRange::single_pose:
-        return s + "closes only at crank angle " + angle(r.at[0].teta) + ", all links in line (the solver's delta " +
+        return s + "closes only at " + angle(r.at[0].teta) + ", all links in line\n    (the solver's delta " +
                format("%.3g", solve_pose(r.at[0].teta).delta) + " there, zero but for rounding)\n";
     case CrankRange::full_turn:
-        s += "full turn";
+        s += "full turn\n";
         for (int i = 0; i < r.count; ++i)
-            s += "; " + in_line_words(r.at[i]) + " at crank angle " + angle(r.at[i].teta) +
-                 (r.at[i].touch ? ", the change point (delta touches 0)" : "");
-        return s + "\n";
+            s += "    " + in_line_words(r.at[i]) + " at " + angle(r.at[i].teta) +
+                 (r.at[i].touch ? ": the change point, delta touches 0" : "") + "\n";
+        return s;
     case CrankRange::between_limits:
         break;
     }
-    s += "rocks between its limits";
+    s += "rocks between its limits, where " + in_line_words(r.at[0]) + " (delta 0):\n   ";
     for (int i = 0; i < r.count; ++i) s += (i == 0 ? " " : " and ") + angle(r.at[i].teta);
-    s += " (" + in_line_words(r.at[0]) + ", delta 0); the linkage closes from the first through pi to the last\n";
-    return s;
+    return s + ", closing through pi\n";
 }
 
 std::string rocker_lines(const CrankRange& r) {
@@ -160,8 +159,7 @@ std::string rocker_lines(const CrankRange& r) {
     End ends[12];
     int n = 0;
     for (int i = 0; i < count; ++i)
-        ends[n++] = {lim[i].teta, lim[i].teta3, std::string("limit position, crank and coupler ") +
-                                                    (lim[i].folded ? "folded" : "stretched") + " in line"};
+        ends[n++] = {lim[i].teta, lim[i].teta3, "a limit position"};
     for (int i = 0; i < r.count && r.kind != CrankRange::single_pose; ++i) {
         const Pose p = solve_pose(r.at[i].teta);
         if (p.outcome == Outcome::assembled)
@@ -180,7 +178,7 @@ std::string rocker_lines(const CrankRange& r) {
                          std::remainder(ends[lo].teta3 - ends[0].teta3, 2 * PI);
     std::string s = "  rocker: swing " + angle(swing) + "\n";
     for (int e : {lo, hi})
-        s += std::string("    ") + (e == lo ? "from" : "to  ") + " rocker " + angle(ends[e].teta3) + " at crank " +
+        s += std::string("    ") + (e == lo ? "from" : "to  ") + " " + angle(ends[e].teta3) + " at crank " +
              angle(ends[e].teta) + ", " + ends[e].why + "\n";
     s += "  rocker limit positions (crank and coupler in line, w3 = 0):";
     if (count == 0) s += " none on this branch";
@@ -194,12 +192,10 @@ std::string rocker_lines(const CrankRange& r) {
 // A largest magnitude as words: the value with its unit, the signed value of its column, where.
 std::string extreme_words(const Extreme& e, const char* column, const char* unit) {
     if (!e.found) return "not computed (no regular pose)";
-    if (e.unbounded)
-        return "grows without bound towards the crank's limit at " + angle(e.near->teta) + " (" +
-               in_line_words(*e.near) + ")";
+    if (e.unbounded) return "grows without bound towards the crank's limit at " + angle(e.near->teta);
     std::string s = format("%.6g ", std::fabs(e.value)) + unit + " (" + column + format(" = %.6g)", e.value);
     s += " at crank " + angle(e.teta);
-    if (e.near != nullptr) s += ", next to where " + in_line_words(*e.near);
+    if (e.near != nullptr) s += ",\n      approached as " + in_line_words(*e.near);
     return s;
 }
 }  // namespace
@@ -236,11 +232,12 @@ std::string linkage_summary(double n, double w1) {
             e.value = mu;
             e.near = &r.at[i];
         }
-        s += std::string(sign < 0 ? "  smallest" : "  largest") + " transmission angle: ";
+        if (sign < 0) s += "  transmission angle:\n";
+        s += sign < 0 ? "    smallest " : "    largest  ";
         if (!e.found) {
             s += "not computed\n";
         } else if (e.near != nullptr && e.teta == e.near->teta) {
-            s += angle(e.value) + " at crank " + angle(e.teta) + ", where " + in_line_words(*e.near) + "\n";
+            s += angle(e.value) + " at crank " + angle(e.teta) + ", " + in_line_words(*e.near) + "\n";
         } else {
             s += angle(e.value) + " at crank " + angle(e.teta) + "\n";
         }

@@ -41,11 +41,11 @@ TEST(Summary, TypeAndCrankRangeForEachKindOfLinkage) {
              "shortest + longest = 0.5 + 0.7 = 1.2 m, other two = 0.6 + 0.7 = 1.3 m", "type: crank-rocker\n",
              "crank: full turn\n", ", stretched\n", ", folded\n"}},
         {2, {"= 0.5 + 0.9 = 1.4 m, other two = 0.6 + 0.8 = 1.4 m", "type: change point\n",
-             "crank: full turn; coupler and rocker folded in line at crank angle 0.000000 rad (0.000 deg), the change point",
-             "smallest transmission angle: 0.000000 rad (0.000 deg) at crank 0.000000 rad"}},
-        {5, {"type: non-Grashof (triple rocker)\n", "crank: rocks between its limits 0.722734 rad (41.410 deg) and 5.560451 rad",
+             "crank: full turn\n    coupler and rocker folded in line at 0.000000 rad (0.000 deg): the change point",
+             "smallest 0.000000 rad (0.000 deg) at crank 0.000000 rad"}},
+        {5, {"type: non-Grashof (triple rocker)\n", "crank: rocks between its limits", "0.722734 rad (41.410 deg) and 5.560451 rad (318.590 deg), closing through pi",
              "largest |w3|: grows without bound towards the crank's limit"}},
-        {12, {"type: cannot be assembled\n", "closes only at crank angle 3.141593 rad (180.000 deg)"}},
+        {12, {"type: cannot be assembled\n", "closes only at 3.141593 rad (180.000 deg), all links in line"}},
         {13, {"type: cannot be assembled\n", "crank: the linkage closes at no crank angle\n"}},
     };
     for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(Summary, RefinedExtremesBoundAFineSweep) {
             SCOPED_TRACE(testing::Message() << "N=" << n << " w1=" << w1 << "\n" << s);
             const double got_w3 = number_after(s, "largest |w3|: ");
             const double got_e3 = number_after(s, "largest |e3|: ");
-            const double got_lo = number_after(s, "smallest transmission angle: ");
-            const double got_hi = number_after(s, "largest transmission angle: ");
+            const double got_lo = number_after(s, "    smallest ");
+            const double got_hi = number_after(s, "    largest  ");
             // Six significant digits are printed.
             EXPECT_NEAR(got_w3, w3, 5e-6 * w3);
             EXPECT_NEAR(got_e3, e3, 5e-6 * e3);
