@@ -33,8 +33,9 @@ constexpr HelpEntry OPTIONS[] = {
     {"--plot", "FILE", "",
      "draw a line chart of the time run or the sweep as SVG, PDF or PNG, by the file's "
      "extension; several runs are overlaid with a legend"},
-    {"--plot-x", "COLUMN", "", "x of the chart: t, teta or tr, or teta_deg in a sweep (default t, or "
-                               "teta_deg in a sweep)"},
+    {"--plot-x", "COLUMN", "",
+     "x of the chart: t, teta or tr in a time run (default t); teta_deg or teta in a sweep (default "
+     "teta_deg)"},
     {"--plot-y", "COLUMNS", "", "y of the chart: numeric CSV columns separated by commas (default w3s)"},
     {"--help", "", "", "show this help and exit"},
     {"--version", "", "", "show the version and exit"},

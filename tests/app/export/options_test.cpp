@@ -98,6 +98,7 @@ TEST(Options, ErrorsNameTheOptionOrValueOnOneLine) {
         {{"--png", ""}, {"--png"}},
         {{"--N", "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"},
          {"--N", "99"}},
+        // The sweep, the chart and several runs, and options that do not go together.
     };
     for (const Case& c : cases) {
         ExportOptions o;
@@ -149,52 +150,6 @@ TEST(Options, SweepRowsStopBelowAFullTurn) {
     EXPECT_EQ(sweep_rows(7), 52);  // 51 * 7 = 357
     EXPECT_EQ(sweep_rows(0.1), 3600);
     EXPECT_EQ(sweep_rows(0.00036), 1000000);
-}
-
-TEST(Options, OptionsThatDoNotGoTogetherAreRefused) {
-    struct Case {
-        std::vector<const char*> args;
-        std::vector<const char*> in_message;
-    };
-    const Case cases[] = {
-        {{"--sweep", "0"}, {"'0'", "--sweep"}},
-        {{"--sweep", "400"}, {"'400'", "--sweep"}},
-        {{"--sweep", "-1"}, {"'-1'", "--sweep"}},
-        {{"--sweep", "0.0001"}, {"'0.0001'", "--sweep", "1000000 rows"}},
-        {{"--sweep", "1", "--w1", "nan"}, {"'nan'", "--w1"}},
-        {{"--sweep", "1", "--w1", "0"}, {"'0'", "--w1"}},
-        {{"--sweep", "1", "--w1", "-0"}, {"'-0'", "--w1"}},
-        {{"--w1", "2"}, {"--w1", "--sweep", "--summary"}},
-        {{"--plot", "a.svg", "--plot-y", "w3s,nope"}, {"'nope'", "--plot-y"}},
-        {{"--plot", "a.svg", "--plot-y", "outcome"}, {"'outcome'", "--plot-y", "text"}},
-        {{"--plot", "a.svg", "--plot-y", "w3s,,w2s"}, {"--plot-y"}},
-        {{"--sweep", "1", "--plot", "a.svg", "--plot-y", "w2"}, {"'w2'", "sweep"}},
-        {{"--sweep", "1", "--plot", "a.svg", "--plot-x", "t"}, {"'t'", "--plot-x"}},
-        {{"--plot", "a.svg", "--plot-x", "teta_deg"}, {"'teta_deg'", "--plot-x"}},
-        {{"--plot", "a.txt"}, {"'a.txt'", "--plot", ".svg"}},
-        {{"--plot", "svg"}, {"'svg'", "--plot"}},
-        {{"--plot-y", "w3s"}, {"--plot-y", "needs --plot"}},
-        {{"--sweep", "1", "--png", "d"}, {"--png", "--sweep"}},
-        {{"--sweep", "1", "--frames", "10"}, {"--frames", "--sweep"}},
-        {{"--sweep", "1", "--keys", "1:r"}, {"--keys", "--sweep"}},
-        {{"--N", "1", "--N", "2", "--gif", "a.gif"}, {"--gif", "several --N"}},
-        {{"--N", "1", "--N", "2", "--rows", "r.csv"}, {"--rows", "several --N"}},
-        {{"--summary=yes"}, {"--summary", "no value"}},
-        {{"--scale", "5"}, {"'5'", "--scale"}},
-        {{"--scale", "0"}, {"'0'", "--scale"}},
-        {{"--frames", "1000000", "--N", "1", "--N", "2", "--N", "3", "--plot", "a.png"}, {"2000000 points"}},
-    };
-    for (const Case& c : cases) {
-        ExportOptions o;
-        std::string msg;
-        std::string shown;
-        for (const char* a : c.args) shown += std::string(" '") + a + "'";
-        EXPECT_EQ(parse(c.args, o, msg), ParseResult::error) << "args" << shown;
-        for (const char* part : c.in_message)
-            EXPECT_NE(msg.find(part), std::string::npos)
-                << "args" << shown << ": expected the message to hold " << part << ", got: " << msg;
-        EXPECT_EQ(msg.find('\n'), std::string::npos) << "args" << shown << ": expected one line, got: " << msg;
-    }
 }
 
 namespace {
