@@ -112,9 +112,11 @@ Extreme search(Quantity q, double sign, double w1, const CrankRange& range) {
     return e;
 }
 
-std::string format(const char* fmt, double a, double b = 0, double c = 0, double d_ = 0) {
+// One line's piece, printf-formatted from doubles (a piece longer than the buffer is cut).
+template <class... Reals>
+std::string format(const char* fmt, Reals... values) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, fmt, a, b, c, d_);
+    std::snprintf(buf, sizeof buf, fmt, static_cast<double>(values)...);
     return buf;
 }
 
