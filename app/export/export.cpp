@@ -147,23 +147,23 @@ std::string run_label(double n) {
     return buf;
 }
 
-// The chart's spec: its columns, a title naming the run or the sweep, a label per run.
-PlotSpec plot_spec(const ExportOptions& o, const std::vector<double>& ns) {
-    PlotSpec spec;
-    spec.path = o.plot_path;
-    spec.x = o.plot_x;
-    spec.y = o.plot_y;
-    spec.sweep = o.sweep > 0;
-    for (double n : ns) spec.run_labels.push_back(run_label(n));
+// The chart's setup: its columns, a title naming the run or the sweep, a label per run.
+ChartSetup chart_setup(const ExportOptions& o, const std::vector<double>& ns) {
+    ChartSetup setup;
+    setup.path = o.plot_path;
+    setup.x = o.plot_x;
+    setup.y = o.plot_y;
+    setup.sweep = o.sweep > 0;
+    for (double n : ns) setup.run_labels.push_back(run_label(n));
     char title[160];
-    if (spec.sweep) {
+    if (setup.sweep) {
         std::snprintf(title, sizeof title, "Crank-angle sweep every %g deg at w1 = %g rad/s", o.sweep, o.w1);
     } else {
         std::snprintf(title, sizeof title, "Time run of %ld frames at %g frames/s", o.frames, o.fps);
     }
-    spec.title = title;
-    if (ns.size() == 1) spec.title += ", " + spec.run_labels[0];
-    return spec;
+    setup.title = title;
+    if (ns.size() == 1) setup.title += ", " + setup.run_labels[0];
+    return setup;
 }
 
 // The sweep of every run: each N with its lengths, every crank angle k * step.
@@ -248,7 +248,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
         out.plot = std::make_unique<Plot>();
         const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
-        if (!out.plot->begin(plot_spec(o, ns), points)) return failed(out.plot->error());
+        if (!out.plot->begin(chart_setup(o, ns), points)) return failed(out.plot->error());
     }
 
     if (sweep) {

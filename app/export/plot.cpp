@@ -131,23 +131,23 @@ void release_plot_caches() {
     FcFini();
 }
 
-bool Plot::begin(const PlotSpec& spec, long points) {
-    spec_ = spec;
+bool Plot::begin(const ChartSetup& setup, long points) {
+    setup_ = setup;
     error_.clear();
     count_ = 0;
     Format f;
-    if (!format_of(spec.path, f)) {
-        error_ = "cannot draw '" + spec.path + "': expected a file name ending in .svg, .pdf or .png";
+    if (!format_of(setup.path, f)) {
+        error_ = "cannot draw '" + setup.path + "': expected a file name ending in .svg, .pdf or .png";
         return false;
     }
-    if (column_entry(spec.x, spec.sweep) == nullptr || !column_of(spec.x.c_str(), x_) || x_ == Col::outcome) {
-        error_ = "cannot draw against '" + spec.x + "': not a column of numbers";
+    if (column_entry(setup.x, setup.sweep) == nullptr || !column_of(setup.x.c_str(), x_) || x_ == Col::outcome) {
+        error_ = "cannot draw against '" + setup.x + "': not a column of numbers";
         return false;
     }
     y_.clear();
-    for (const auto& name : spec.y) {
+    for (const auto& name : setup.y) {
         Col c;
-        if (column_entry(name, spec.sweep) == nullptr || !column_of(name.c_str(), c) || c == Col::outcome) {
+        if (column_entry(name, setup.sweep) == nullptr || !column_of(name.c_str(), c) || c == Col::outcome) {
             error_ = "cannot draw '" + name + "': not a column of numbers";
             return false;
         }
@@ -174,7 +174,7 @@ bool Plot::draw(std::FILE* out) {
     static const bool released_at_exit = std::atexit(release_plot_caches) == 0;
     (void)released_at_exit;
     Format format = Format::svg;
-    format_of(spec_.path, format);
+    format_of(setup_.path, format);
 
     cairo_surface_t* surface = nullptr;
     switch (format) {
@@ -197,18 +197,18 @@ bool Plot::draw(std::FILE* out) {
     cairo_set_font_size(cr, FONT_SIZE);
 
     const std::size_t ny = y_.size();
-    const int runs = std::max(1, static_cast<int>(spec_.run_labels.size()));
+    const int runs = std::max(1, static_cast<int>(setup_.run_labels.size()));
     const bool several = runs > 1;
 
     // The legend: one entry per curve, column by column, run by run.
     std::vector<std::string> legend;
     std::vector<std::string> units;
     for (std::size_t j = 0; j < ny; ++j) {
-        const HelpEntry* e = column_entry(spec_.y[j], spec_.sweep);
+        const HelpEntry* e = column_entry(setup_.y[j], setup_.sweep);
         units.push_back(e->unit);
         for (int r = 0; r < runs; ++r) {
-            std::string text = with_unit(spec_.y[j], e->unit);
-            if (several) text += ", " + spec_.run_labels[static_cast<std::size_t>(r)];
+            std::string text = with_unit(setup_.y[j], e->unit);
+            if (several) text += ", " + setup_.run_labels[static_cast<std::size_t>(r)];
             legend.push_back(text);
         }
     }
@@ -270,10 +270,10 @@ bool Plot::draw(std::FILE* out) {
     cairo_stroke(cr);
 
     // Axis labels and title.
-    const HelpEntry* xe = column_entry(spec_.x, spec_.sweep);
-    show_text(cr, left + cw / 2, PAGE_H - 16, with_unit(spec_.x, xe->unit).c_str(), 0.5);
+    const HelpEntry* xe = column_entry(setup_.x, setup_.sweep);
+    show_text(cr, left + cw / 2, PAGE_H - 16, with_unit(setup_.x, xe->unit).c_str(), 0.5);
     std::string names;
-    for (std::size_t j = 0; j < ny; ++j) names += (j > 0 ? ", " : "") + spec_.y[j];
+    for (std::size_t j = 0; j < ny; ++j) names += (j > 0 ? ", " : "") + setup_.y[j];
     const bool one_unit = std::all_of(units.begin(), units.end(), [&](const std::string& u) { return u == units[0]; });
     std::string ylabel = one_unit ? with_unit(names, units[0].c_str()) : names + " (units in the legend)";
     if (one_unit && ny > 3 && !units[0].empty()) ylabel = units[0];
@@ -284,7 +284,7 @@ bool Plot::draw(std::FILE* out) {
     cairo_restore(cr);
     cairo_set_font_size(cr, FONT_SIZE + 2);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    show_text(cr, left + cw / 2, 24, spec_.title.c_str(), 0.5);
+    show_text(cr, left + cw / 2, 24, setup_.title.c_str(), 0.5);
     cairo_set_font_size(cr, FONT_SIZE);
     if (!has_y) {
         cairo_set_source_rgb(cr, AXIS_GREY, AXIS_GREY, AXIS_GREY);
@@ -359,7 +359,7 @@ bool Plot::draw(std::FILE* out) {
     }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error_ = "cannot write '" + spec_.path + "': " + cairo_status_to_string(status);
+        error_ = "cannot write '" + setup_.path + "': " + cairo_status_to_string(status);
         return false;
     }
     return true;

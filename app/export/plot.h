@@ -11,7 +11,7 @@
 
 #include "app/export/table.h"
 
-struct PlotSpec {
+struct ChartSetup {
     std::string path;                     // .svg, .pdf or .png
     std::string x;                        // column name of x
     std::vector<std::string> y;           // column names of the curves
@@ -22,20 +22,20 @@ struct PlotSpec {
 
 class Plot {
 public:
-    // Takes the spec and reserves room for `points` rows; false with error() set when a column
+    // Takes the setup and reserves room for `points` rows; false with error() set when a column
     // is unknown or holds text, or the extension is not one of the three.
-    bool begin(const PlotSpec& spec, long points);
+    bool begin(const ChartSetup& setup, long points);
     // Keeps x and the curves' values of one row; a missing value is kept as a gap. Never
     // allocates: rows beyond the reserved number are dropped.
     void add(const TableRow& row);
-    // Draws the chart into out, as the format of the spec's path; false with error() set.
+    // Draws the chart into out, as the format of the setup's path; false with error() set.
     bool draw(std::FILE* out);
     const std::string& error() const { return error_; }
     // Rows kept so far.
     long rows() const { return count_; }
 
 private:
-    PlotSpec spec_;
+    ChartSetup setup_;
     Col x_ = Col::t;
     std::vector<Col> y_;
     long capacity_ = 0;
