@@ -124,12 +124,14 @@ void print_length_rows(char* rand_text) {
 }
 
 // A crank angle that jumped too far is shown on the page on view (still the active one, so the
-// message shows at once); a key restarts the motion from t = 0.
+// message shows at once); a key restarts the motion from t = 0. ESC ends the program as it does
+// in a frame: at a large N every frame trips the guard again, and its wait is then the only
+// place a key is read. Any other byte, the leading 0 of an extended key included, is discarded.
 void overspeed_guard(LoopState& s, double previous) {
     if (!(std::fabs(s.teta - previous) > OVERSPEED)) return;
     Afiseaza("", BLACK, 0);
     Afiseaza(" !!!!!!!!! Mobilul se misca prea repede !!!!!!!!!. RESETEZ CALCULELE. Apasati o tasta...", LIGHTRED, 0);
-    getch();
+    if (getch() == KEY_ESC) s.key = KEY_ESC;
     s.t = 0;
     s.teta = 0;
     s.overspeed = true;

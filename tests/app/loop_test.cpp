@@ -300,6 +300,49 @@ TEST_F(Loop, OverspeedGuardRestartsTheMotion) {
     EXPECT_EQ(kbhit(), 0);
 }
 
+TEST_F(Loop, EscAtTheOverspeedGuardEndsTheProgram) {
+    // The key that answers the guard: ESC ends the program as it does in a frame; any other
+    // byte is discarded (a 'p' does not pause, the 0 of an extended key leaves its code to the
+    // next frame, where an extended ESC code ends the program like ESC).
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool goes_on;       // loop_frame's answer for the guarded frame
+        bool next_goes_on;  // and for the frame after it
+    };
+    const Case cases[] = {
+        {"ESC", "\x1b", false, false},
+        {"a letter", "x", true, true},
+        {"P", "p", true, true},
+        {"an extended key with the code 27", std::string("\0\x1b", 2), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop_begin(s);
+        s.t = 600;
+        s.teta = motion_teta(600);
+        // The bytes arrive after the frame is shown, so that the guard's wait reads the first.
+        for (std::size_t i = 0; i < c.keys.size(); ++i)
+            scripted::push_window_key_at(scripted::presents() + 2, static_cast<unsigned char>(c.keys[i]));
+        scripted::clear_text_calls();
+        EXPECT_EQ(loop_frame(s), c.goes_on);
+        EXPECT_TRUE(s.overspeed);
+        EXPECT_EQ(s.t, 0.0);
+        EXPECT_EQ(s.teta, 0.0);
+        if (!c.goes_on) {
+            EXPECT_EQ(s.key, 27);
+            EXPECT_EQ(scripted::keys_pending(true), 0);
+            continue;
+        }
+        const long long before = scripted::virtual_ms();
+        EXPECT_EQ(frame(), c.next_goes_on);
+        // No pause: the frame took its delay and no key was waited for.
+        EXPECT_EQ(scripted::virtual_ms() - before, 20);
+        EXPECT_FALSE(s.overspeed);
+        EXPECT_EQ(scripted::keys_pending(true), 0);
+    }
+}
+
 TEST_F(Loop, NoOverspeedAtOrdinaryPace) {
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(frame());

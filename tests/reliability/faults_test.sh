@@ -264,6 +264,13 @@ window() {
     wait_pane " detectat N = 1e+09"
     "$PROBE" "$DISP" "$(window_id)" || fail "the close request failed"
     expect_end 0
+    # At such an N every frame trips the guard again, so its wait is where keys are read: ESC
+    # there ends the program, as ESC does in a frame.
+    CASE="ESC in the overspeed wait"
+    in_loop 5000
+    wait_pane " detectat N = 5000"
+    window_keys Escape
+    expect_end 0
     echo "note [$GROUP] the graphics-error wait has no window (it is console-only): closing is n/a"
 }
 

@@ -165,6 +165,27 @@ TEST(Frames, OverspeedGuardIsAnsweredAndTheRunGoesOn) {
     EXPECT_EQ(seen.back().N, 10);
 }
 
+TEST(Frames, EscTakenByTheOverspeedGuardEndsTheRun) {
+    // At N = 1234 the guard fires within the first second; it takes the next scripted key,
+    // whatever frame that key was meant for. An esc there ends the run with that frame, as ESC
+    // at the guard ends the program; a pause before it still discards its key.
+    std::vector<Seen> seen;
+    RunResult r = run_frames(settings("1234", 600, 50, "2:p 3:esc 500:esc"), collect, &seen);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.ended_by_esc);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.back().overspeed) << "expected the run to end in the guard's frame " << seen.back().frame;
+    EXPECT_LT(r.frames_run, 20) << "expected the guard to take the esc meant for frame 500";
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_FALSE(seen[i].overspeed) << "frame " << seen[i].frame << ": an earlier guard";
+
+    // Any other key answers it and the run goes on to its last frame.
+    seen.clear();
+    r = run_frames(settings("1234", 600, 50, "500:x"), collect, &seen);
+    EXPECT_FALSE(r.ended_by_esc);
+    EXPECT_EQ(r.frames_run, 600);
+}
+
 TEST(Frames, PanelRowsWithoutPointLabels) {
     std::vector<Seen> seen;
     run_frames(settings("2", 500, 50, "450:t"), collect, &seen);
