@@ -1,5 +1,5 @@
 // The console on standard input and output: ANSI output, cursor row tracking, raw key reading,
-// and the terminal's modes restored on every way out (normal end, atexit, fatal signals).
+// and the terminal's modes restored on every way out (normal end, atexit, ending signals).
 #include "app/platform/terminal.h"
 
 #include <poll.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/platform/ending_signals.h"
 #include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
 #include "app/platform/terminal_keys.h"
@@ -39,21 +40,9 @@ bool g_plain_after_cr = false;  // input that is not a terminal: the last byte w
 // Decoded key bytes not read yet.
 KeyRing<QUEUE_SIZE> g_queue;
 
-// A fatal signal: the modes go back, then the signal takes its default course (the handler
-// was reset to the default on entry and the signal is not blocked inside it).
-void on_fatal_signal(int sig) {
+// An ending signal: the modes go back before the signal takes its course.
+void restore_on_signal() {
     if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-    raise(sig);
-}
-
-void install_fatal_handler(int sig) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;  // kept ignored
-    struct sigaction sa {};
-    sa.sa_handler = on_fatal_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(sig, &sa, nullptr);
 }
 
 void install_stop_handler();
@@ -101,10 +90,7 @@ void start() {
         g_raw_modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
         g_raw_modes.c_cc[VMIN] = 1;
         g_raw_modes.c_cc[VTIME] = 0;
-        install_fatal_handler(SIGINT);
-        install_fatal_handler(SIGTERM);
-        install_fatal_handler(SIGHUP);
-        install_fatal_handler(SIGQUIT);
+        on_ending_signal(restore_on_signal);
         struct sigaction old {};
         if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) install_stop_handler();
         std::atexit(at_exit_restore);

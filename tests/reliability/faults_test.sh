@@ -175,6 +175,14 @@ signals() {
         kill -s "$sig" "$PID"
         expect_end $((128 + num))
     done
+    # Signals that a parent shell does not answer by restoring the terminal itself.
+    for sig in USR1 ALRM; do
+        num=$(kill -l "$sig")
+        CASE="SIG$sig in the dialogue"
+        in_dialogue "$DISP"
+        kill -s "$sig" "$PID"
+        expect_end $((128 + num))
+    done
     CASE="Ctrl-C typed in the dialogue"
     in_dialogue "$DISP"
     keys C-c

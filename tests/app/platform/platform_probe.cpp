@@ -1,6 +1,8 @@
 // A small program on the real backend that the terminal and window tests run and watch:
 // each mode exercises one side (console keys, console output, the window) and prints what it
 // gets, one item per line.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +114,26 @@ void window_busy() {
     }
 }
 
+// Whether the console left the fault signals as it found them (the sanitizers' own handlers,
+// or the defaults), after it has started and read a key.
+void fault_signals() {
+    const int faults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    struct sigaction before[5];
+    for (int i = 0; i < 5; ++i) sigaction(faults[i], nullptr, &before[i]);
+    con_write("ready\n");
+    con_printf("key %d\n", getch());
+    int changed = 0;
+    for (int i = 0; i < 5; ++i) {
+        struct sigaction now {};
+        sigaction(faults[i], nullptr, &now);
+        if (now.sa_handler != before[i].sa_handler || now.sa_flags != before[i].sa_flags) {
+            con_printf("changed %d\n", faults[i]);
+            ++changed;
+        }
+    }
+    con_printf("fault signals changed: %d\n", changed);
+}
+
 // Opening the window where there is no display.
 void window_fail() {
     if (!open_window()) end_program(1);
@@ -133,10 +155,12 @@ int run(int argc, char** argv) {
         window_keys();
     } else if (std::strcmp(mode, "busy") == 0) {
         window_busy();
+    } else if (std::strcmp(mode, "faults") == 0) {
+        fault_signals();
     } else if (std::strcmp(mode, "nowindow") == 0) {
         window_fail();
     } else {
-        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | window | busy | nowindow\n");
+        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | faults | window | busy | nowindow\n");
         return 64;
     }
     end_program(0);

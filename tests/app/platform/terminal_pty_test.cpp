@@ -194,12 +194,22 @@ struct SignalCase {
     const char* typed;  // bytes typed into the terminal instead of a kill(), or nullptr
 };
 
+// Every asynchronous signal whose default action ends the program.
 const SignalCase SIGNAL_CASES[] = {
     {"SIGINT", SIGINT, nullptr},
     {"Ctrl-C typed", SIGINT, "\x03"},
     {"SIGTERM", SIGTERM, nullptr},
     {"SIGHUP", SIGHUP, nullptr},
     {"Ctrl-\\ typed", SIGQUIT, "\x1c"},
+    {"SIGQUIT", SIGQUIT, nullptr},
+    {"SIGUSR1", SIGUSR1, nullptr},
+    {"SIGUSR2", SIGUSR2, nullptr},
+    {"SIGALRM", SIGALRM, nullptr},
+    {"SIGVTALRM", SIGVTALRM, nullptr},
+    {"SIGPROF", SIGPROF, nullptr},
+    {"SIGXCPU", SIGXCPU, nullptr},
+    {"SIGXFSZ", SIGXFSZ, nullptr},
+    {"SIGPIPE", SIGPIPE, nullptr},
 };
 
 TEST(TerminalPty, ModesRestoredWhenASignalEndsTheRead) {
@@ -224,6 +234,18 @@ TEST(TerminalPty, ModesRestoredWhenASignalEndsTheRead) {
         ASSERT_TRUE(p.modes(after));
         EXPECT_EQ(mode_difference(p.before, after), "");
     }
+}
+
+TEST(TerminalPty, FaultSignalsKeepTheirHandlers) {
+    // SEGV, BUS, FPE, ILL and ABRT stay with the system or the sanitizers, which report them.
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"faults"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "ready", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000));
+    p.type("k");
+    ASSERT_TRUE(read_until(p.master, p.out, "fault signals changed: ", 5000)) << "probe output: " << p.out;
+    read_until(p.master, p.out, "\r\n", 2000);
+    EXPECT_NE(p.out.find("fault signals changed: 0\r\n"), std::string::npos) << p.out;
 }
 
 TEST(TerminalPty, HangupOfTheTerminalEndsTheRead) {
