@@ -1,9 +1,12 @@
 // The interactive program: the whole program on the SDL2 window and the terminal.
 #include "app/platform/backend.h"
 #include "app/platform/backend_sdl.h"
+#include "app/platform/std_streams.h"
 #include "app/program.h"
 
 int main() {
+    // Before the display connection can take a closed descriptor 2 (and get the frame report).
+    open_missing_std_descriptors();
     use_backend(sdl_backend());
     return app_main();
 }

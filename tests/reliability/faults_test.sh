@@ -242,6 +242,17 @@ input() {
     run_plain "" "$work/enter"
     expect_plain 1 "Graphics error: " "Press any key to halt:"
 
+    # Standard error closed at start: the display connection must not take descriptor 2, where
+    # the frame report would go and the program then hang in closing the display.
+    CASE="standard error closed, the frame report on, ESC in the window"
+    (cd "$work" && PATRULATER_REPORT_FRAMES=1 DISPLAY=$DISP timeout 20 "$BIN" </dev/null >"$work/out" 2>&-
+        echo $? >"$work/plain_status") &
+    window_keys Escape
+    for _ in $(seq 400); do [ -s "$work/plain_status" ] && break; sleep 0.05; done
+    PLAIN_STATUS=$(cat "$work/plain_status" 2>/dev/null || echo 124)
+    rm -f "$work/plain_status"
+    expect_plain 0 " detectat N = 2"
+
     # With a display the input's end only settles the dialogue; the loop's keys come from the
     # window, and ESC there ends it.
     CASE="end of input in the dialogue, then the main loop on the window"
