@@ -1,68 +1,133 @@
-// Output files written under a temporary name and renamed into place when complete.
+// Output files: standard streams, devices and FIFOs written in place; regular files under a
+// temporary name in their directory, renamed into place when complete.
 #include "app/export/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+
+#include "app/export/output_paths.h"
+#include "app/export/temp_files.h"
 
 AtomicFile::~AtomicFile() { abort(); }
 
-void AtomicFile::fail(const char* what, int err) {
+bool AtomicFile::fail(const char* what, int err) {
     error_ = "cannot write '" + path_ + "': " + what;
     if (err != 0) error_ += std::string(": ") + std::strerror(err);
+    return false;
+}
+
+void AtomicFile::close_dir() {
+    if (dirfd_ >= 0) ::close(dirfd_);
+    dirfd_ = -1;
 }
 
 bool AtomicFile::open(const char* path) {
     abort();
     path_ = path != nullptr ? path : "";
     error_.clear();
-    if (path_.empty()) {
-        fail("empty file name", 0);
-        return false;
+    closed_ = false;
+    if (path_.empty()) return fail("empty file name", 0);
+    const ResolvedOutput r = resolve_output(path_);
+    if (r.error != 0) {
+        const char* what = r.target == OutputTarget::descriptor ? "cannot use the descriptor"
+                           : r.error == ELOOP                   ? "cannot follow the path"
+                                                                : "cannot create the file";
+        return fail(what, r.error);
     }
-    struct stat st;
-    if (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fail("it is a directory", 0);
-        return false;
+    if (r.target == OutputTarget::directory) return fail("it is a directory", 0);
+    if (r.target == OutputTarget::file && !path_.empty() && path_.back() == '/')
+        return fail("cannot create the file", EISDIR);
+
+    int fd = -1;
+    if (r.target == OutputTarget::descriptor) {
+        // A copy of the descriptor: closing the stream leaves the program's own open.
+        fd = ::fcntl(r.fd, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) return fail("cannot use the descriptor", errno);
+    } else if (r.target == OutputTarget::direct) {
+        fd = ::open(r.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return fail("cannot open it", errno);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail("it changed while being opened", 0);
+        }
+    } else {
+        const std::size_t slash = r.path.rfind('/');
+        const std::string dir = slash == 0 ? "/" : r.path.substr(0, slash);
+        final_name_ = r.path.substr(slash + 1);
+        if (final_name_.size() > NAME_MAX) return fail("cannot create the file", ENAMETOOLONG);
+        dirfd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dirfd_ < 0) return fail("cannot create the file", errno);
+        const temp_files::Made made = temp_files::make(dirfd_);
+        if (made.fd < 0) {
+            const int err = errno;
+            close_dir();
+            return fail("cannot create the file", err);
+        }
+        fd = made.fd;
+        slot_ = made.slot;
+        have_temp_ = true;
+        // A file that is replaced keeps its permissions, as it would when written in place.
+        if (r.exists) ::fchmod(fd, r.mode & 07777);
     }
-    // The process id keeps two exports writing the same name from sharing a temporary file.
-    temp_ = path_ + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    file_ = std::fopen(temp_.c_str(), "wb");
+    file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
-        fail("cannot create the file", errno);
+        const int err = errno;
+        ::close(fd);
+        abort();
+        return fail("cannot open a stream on it", err);
+    }
+    return true;
+}
+
+bool AtomicFile::close() {
+    if (closed_) return error_.empty();
+    if (file_ == nullptr) {
+        if (error_.empty()) fail("the file is not open", 0);
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    const int write_err = written ? 0 : (errno != 0 ? errno : EIO);
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    const int close_err = closed ? 0 : errno;
+    file_ = nullptr;
+    closed_ = true;
+    if (!written || !closed) {
+        fail("write failed", written ? close_err : write_err);
+        const std::string why = error_;
+        abort();
+        error_ = why;
         return false;
     }
     return true;
 }
 
 bool AtomicFile::commit() {
-    if (file_ == nullptr) {
-        if (error_.empty()) fail("the file is not open", 0);
-        return false;
-    }
-    const bool written = std::ferror(file_) == 0 && std::fflush(file_) == 0;
-    const int write_err = written ? 0 : errno;
-    const bool closed = std::fclose(file_) == 0;
-    const int close_err = closed ? 0 : errno;
-    file_ = nullptr;
-    if (!written || !closed) {
-        fail("write failed", written ? close_err : write_err);
-        std::remove(temp_.c_str());
-        return false;
-    }
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (!close()) return false;
+    if (!have_temp_) return true;
+    if (!temp_files::rename_to(slot_, final_name_.c_str())) {
         fail("cannot rename the finished file into place", errno);
-        std::remove(temp_.c_str());
+        const std::string why = error_;
+        abort();
+        error_ = why;
         return false;
     }
+    have_temp_ = false;
+    close_dir();
     return true;
 }
 
 void AtomicFile::abort() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
+    if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    std::remove(temp_.c_str());
+    if (have_temp_) temp_files::remove(slot_);
+    have_temp_ = false;
+    close_dir();
 }

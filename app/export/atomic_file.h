@@ -1,6 +1,10 @@
-// Output files that appear under their final name only when complete: written under a temporary
-// name beside the target, then renamed; on any failure the temporary file is removed.
-// Relies on the C standard I/O and POSIX rename.
+// One output file of an export, written so that it appears under its final name complete or
+// not at all: a regular file (or a path that does not exist yet, or a link to either) is
+// written under a unique temporary name in its final directory and renamed over it on commit;
+// a standard stream, a device or a FIFO is written in place as the run goes, never replaced
+// (a FIFO waits for its reader at open, as a shell redirection does). On any failure the
+// temporary file is removed; an ending signal removes it too (temp_files).
+// Relies on the path resolution of output_paths and the temporary-file list.
 #pragma once
 
 #include <cstdio>
@@ -14,25 +18,36 @@ public:
     // An open file that was never committed is removed.
     ~AtomicFile();
 
-    // Opens a temporary file beside path for writing. False (with error() set) when the path is
-    // empty, names a directory, or the temporary file cannot be created.
+    // Opens path for writing as described above. False (with error() set) when the path is
+    // empty, names a directory (a link to one included) or a closed descriptor, or the file
+    // cannot be made or opened.
     bool open(const char* path);
     // The stream to write to; nullptr when not open.
     std::FILE* stream() const { return file_; }
-    // Flushes, closes and renames the temporary file to the final name. False (with error()
-    // set, nothing left behind) when any write failed or the rename fails.
+    // Flushes and closes the stream, checking that everything written arrived; a temporary
+    // file then waits for commit(). False (with error() set, the temporary file removed) when
+    // any write failed. After close() only commit() or abort() remain.
+    bool close();
+    // Closes if not done yet, then renames the temporary file to the final name (nothing to
+    // do for an output written in place). False (with error() set, nothing left behind) when
+    // a write or the rename failed.
     bool commit();
     // Closes and removes the temporary file; the final name is left untouched.
     void abort();
-    // The final path, and the reason of the last failure ("cannot write 'x': reason").
+    // The path as given, and the reason of the last failure ("cannot write 'x': reason").
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
 
 private:
-    void fail(const char* what, int err);
+    bool fail(const char* what, int err);
+    void close_dir();
 
     std::FILE* file_ = nullptr;
+    bool closed_ = false;  // the stream is closed; a temporary file waits for commit
+    int dirfd_ = -1;         // the final directory of a file written under a temporary name
+    std::size_t slot_ = 0;   // its temporary file
+    bool have_temp_ = false;
+    std::string final_name_;  // its name in that directory
     std::string path_;
-    std::string temp_;
     std::string error_;
 };

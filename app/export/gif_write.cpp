@@ -166,7 +166,7 @@ bool GifWriter::add(const std::uint8_t* px, int delay_cs) {
     return true;
 }
 
-bool GifWriter::finish() {
+bool GifWriter::close() {
     if (gif_ == nullptr) {
         if (error_.empty()) error_ = "cannot write the GIF: it is not open";
         return false;
@@ -180,12 +180,22 @@ bool GifWriter::finish() {
         file_.abort();
         return false;
     }
+    if (!file_.close()) {
+        error_ = file_.error();
+        return false;
+    }
+    return true;
+}
+
+bool GifWriter::commit() {
     if (!file_.commit()) {
         error_ = file_.error();
         return false;
     }
     return true;
 }
+
+bool GifWriter::finish() { return close() && commit(); }
 
 void GifWriter::abort() {
     if (gif_ != nullptr) {

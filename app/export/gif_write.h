@@ -28,7 +28,12 @@ public:
     // the screen's size, or width x height palette indices row after row.
     bool add(const Page& page, int delay_cs);
     bool add(const std::uint8_t* px, int delay_cs);
-    // Ends the file and moves it under its final name. False with error() set.
+    // Ends the file and closes it; it waits under its temporary name for commit(). False with
+    // error() set (nothing left behind).
+    bool close();
+    // Moves the closed file under its final name. False with error() set.
+    bool commit();
+    // close(), then commit().
     bool finish();
     // Drops the unfinished file.
     void abort();

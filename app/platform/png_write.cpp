@@ -1,5 +1,4 @@
-// Writing palette images as 8-bit palette PNGs through libpng, atomically (temporary file,
-// rename).
+// Writing palette images as 8-bit palette PNGs through libpng, into a stream or a file.
 #include "app/platform/png_write.h"
 
 #include <png.h>
@@ -7,11 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// Writes the image to an open file; false if libpng reports an error.  Everything that must
-// survive the longjmp of libpng's error path is set before setjmp and not changed after it.
-bool write_image(const std::uint8_t* px, int width, int height, std::FILE* file) {
+// Everything that must survive the longjmp of libpng's error path is set before setjmp and not
+// changed after it.
+bool write_png_stream(const std::uint8_t* px, int width, int height, std::FILE* file) {
+    if (file == nullptr || px == nullptr || width <= 0 || height <= 0) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -46,21 +44,16 @@ bool write_image(const std::uint8_t* px, int width, int height, std::FILE* file)
     return true;
 }
 
-}  // namespace
-
 bool write_png(const Page& page, const char* path) { return write_png(&page.px[0][0], SCREEN_W, SCREEN_H, path); }
 
 bool write_png(const std::uint8_t* px, int width, int height, const char* path) {
     if (path == nullptr || path[0] == '\0' || px == nullptr || width <= 0 || height <= 0) return false;
-    char temp[4096];
-    const int n = std::snprintf(temp, sizeof temp, "%s.tmp", path);
-    if (n <= 0 || n >= static_cast<int>(sizeof temp)) return false;
-    std::FILE* file = std::fopen(temp, "wb");
+    std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
-    const bool written = write_image(px, width, height, file);
+    const bool written = write_png_stream(px, width, height, file);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp, path) != 0) {
-        std::remove(temp);
+    if (!written || !closed) {
+        std::remove(path);
         return false;
     }
     return true;

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "app/platform/page.h"
 
-// Writes the page to path, first under a temporary name beside it, then renamed, so that a
-// reader never sees a half-written file.  False on any failure (nothing is left behind).
+// Encodes an image of width x height palette indices, row after row, into an open stream (the
+// export's output files decide where it goes and when it appears). False when libpng reports an
+// error; the stream is left open.
+bool write_png_stream(const std::uint8_t* px, int width, int height, std::FILE* file);
+
+// Writes the page to path directly (pictures of tests and their diagnostics). False on any
+// failure, with nothing left under path.
 bool write_png(const Page& page, const char* path);
 
-// The same for an image of width x height palette indices, row after row.
+// The same for an image of width x height palette indices.
 bool write_png(const std::uint8_t* px, int width, int height, const char* path);

@@ -1,0 +1,254 @@
+// The list of temporary files: slots in chunks that never move, a state per slot that the
+// signal handler reads, unique names made from random letters and O_EXCL.
+#include "app/export/temp_files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "app/platform/ending_signals.h"
+
+namespace temp_files {
+namespace {
+
+// A slot goes FREE -> MAKING -> LIVE -> SETTLING -> FREE. The handler removes LIVE files and
+// waits out MAKING and SETTLING, which another thread is in the middle of.
+enum State : int { FREE = 0, MAKING = 1, LIVE = 2, SETTLING = 3 };
+
+struct Slot {
+    std::atomic<int> state{FREE};
+    int dirfd = -1;
+    char name[NAME_LEN + 1] = {0};
+};
+
+// Chunk k holds FIRST_CHUNK << k slots; slots never move once made, so the handler can walk
+// them while the list grows.
+constexpr std::size_t FIRST_CHUNK = 64;
+constexpr int MAX_CHUNKS = 26;  // room for four thousand million files
+std::atomic<Slot*> g_chunks[MAX_CHUNKS];
+std::atomic<std::size_t> g_capacity{0};
+std::atomic<std::size_t> g_next{0};  // where the search for a free slot starts
+std::atomic<bool> g_ending{false};   // the handler has started: nothing new is made
+
+struct MadeDir {
+    std::atomic<int> state{FREE};
+    int parentfd = -1;
+    char name[NAME_MAX + 1] = {0};
+};
+constexpr int MAX_DIRS = 4;
+MadeDir g_dirs[MAX_DIRS];
+
+std::size_t chunk_size(int k) { return FIRST_CHUNK << k; }
+
+Slot* slot_at(std::size_t i) {
+    for (int k = 0; k < MAX_CHUNKS; ++k) {
+        const std::size_t n = chunk_size(k);
+        if (i < n) {
+            Slot* c = g_chunks[k].load();
+            return c != nullptr ? c + i : nullptr;
+        }
+        i -= n;
+    }
+    return nullptr;
+}
+
+// The handler's work: every file on the list, then the directories made for them.
+void remove_all_on_signal() {
+    g_ending.store(true);
+    for (int k = 0; k < MAX_CHUNKS; ++k) {
+        Slot* c = g_chunks[k].load();
+        if (c == nullptr) break;
+        for (std::size_t j = 0; j < chunk_size(k); ++j) {
+            Slot& s = c[j];
+            // Another thread is opening or renaming this file: a moment, never for ever.
+            for (int wait = 0; wait < 2000; ++wait) {
+                const int st = s.state.load();
+                if (st != MAKING && st != SETTLING) break;
+                const timespec ms{0, 1000000};
+                nanosleep(&ms, nullptr);
+            }
+            if (s.state.load() == LIVE) unlinkat(s.dirfd, s.name, 0);
+        }
+    }
+    for (MadeDir& d : g_dirs)
+        if (d.state.load() == LIVE) unlinkat(d.parentfd, d.name, AT_REMOVEDIR);
+}
+
+void watch_signals() {
+    static std::atomic<bool> watching{false};
+    if (!watching.exchange(true)) on_ending_signal(remove_all_on_signal);
+}
+
+bool grow_to(std::size_t want) {
+    std::size_t cap = g_capacity.load();
+    for (int k = 0; k < MAX_CHUNKS && cap < want; ++k) {
+        if (g_chunks[k].load() != nullptr) continue;
+        Slot* c = new (std::nothrow) Slot[chunk_size(k)];
+        if (c == nullptr) return false;
+        Slot* none = nullptr;
+        if (!g_chunks[k].compare_exchange_strong(none, c)) {
+            delete[] c;  // another thread made it first
+            continue;
+        }
+        cap = g_capacity.fetch_add(chunk_size(k)) + chunk_size(k);
+    }
+    return g_capacity.load() >= want;
+}
+
+// Claims a free slot, growing the list when every slot is taken; nullptr when none can be had.
+Slot* claim(std::size_t& index) {
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t cap = g_capacity.load();
+        const std::size_t start = cap > 0 ? g_next.load() % cap : 0;
+        for (std::size_t n = 0; n < cap; ++n) {
+            const std::size_t i = (start + n) % cap;
+            Slot* s = slot_at(i);
+            int free_state = FREE;
+            if (s != nullptr && s->state.compare_exchange_strong(free_state, MAKING)) {
+                g_next.store(i + 1);
+                index = i;
+                return s;
+            }
+        }
+        if (!grow_to(cap + 1)) return nullptr;
+    }
+    return nullptr;
+}
+
+// Random letters and digits: the system's random bytes, or the clock and a counter mixed.
+void random_name(char* out) {
+    static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    unsigned char bytes[NAME_LEN];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+        for (unsigned char& b : bytes) {
+            x ^= x >> 31;
+            x *= 0xBF58476D1CE4E5B9ULL;
+            b = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::memcpy(out, ".pl", 3);
+    for (std::size_t i = 3; i < NAME_LEN; ++i) out[i] = ALPHABET[bytes[i] % (sizeof ALPHABET - 1)];
+    out[NAME_LEN] = '\0';
+}
+
+// Moves a LIVE slot to SETTLING for the calling thread; false when the handler has started.
+bool begin_settling(Slot& s) {
+    int live_state = LIVE;
+    if (!s.state.compare_exchange_strong(live_state, SETTLING)) return false;
+    if (g_ending.load()) {
+        s.state.store(LIVE);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool reserve(std::size_t count) {
+    watch_signals();
+    return grow_to(live() + count);
+}
+
+Made make(int dirfd) {
+    watch_signals();
+    Made made;
+    // The main thread is never stopped half-way here; another thread is waited for.
+    const EndingSignalsBlocked blocked;
+    Slot* s = claim(made.slot);
+    if (s == nullptr) {
+        errno = ENOMEM;
+        return made;
+    }
+    if (g_ending.load()) {
+        s->state.store(FREE);
+        errno = EINTR;
+        return made;
+    }
+    s->dirfd = dirfd;
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        random_name(s->name);
+        made.fd = openat(dirfd, s->name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (made.fd >= 0 || errno != EEXIST) break;
+    }
+    err = errno;
+    s->state.store(made.fd >= 0 ? LIVE : FREE);
+    errno = err;
+    return made;
+}
+
+bool rename_to(std::size_t slot, const char* name) {
+    Slot* s = slot_at(slot);
+    if (s == nullptr || name == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    const EndingSignalsBlocked blocked;
+    if (!begin_settling(*s)) {
+        errno = EINTR;
+        return false;
+    }
+    const bool moved = renameat(s->dirfd, s->name, s->dirfd, name) == 0;
+    const int err = errno;
+    s->state.store(moved ? FREE : LIVE);
+    errno = err;
+    return moved;
+}
+
+void remove(std::size_t slot) {
+    Slot* s = slot_at(slot);
+    if (s == nullptr) return;
+    const EndingSignalsBlocked blocked;
+    if (!begin_settling(*s)) return;
+    unlinkat(s->dirfd, s->name, 0);
+    s->state.store(FREE);
+}
+
+std::size_t live() {
+    std::size_t n = 0;
+    const std::size_t cap = g_capacity.load();
+    for (std::size_t i = 0; i < cap; ++i) {
+        const Slot* s = slot_at(i);
+        if (s != nullptr && s->state.load() != FREE) ++n;
+    }
+    return n;
+}
+
+int note_made_dir(int parentfd, const char* name) {
+    watch_signals();
+    if (name == nullptr || std::strlen(name) > NAME_MAX) return -1;
+    const EndingSignalsBlocked blocked;
+    for (int i = 0; i < MAX_DIRS; ++i) {
+        int free_state = FREE;
+        if (!g_dirs[i].state.compare_exchange_strong(free_state, MAKING)) continue;
+        g_dirs[i].parentfd = parentfd;
+        std::strcpy(g_dirs[i].name, name);
+        g_dirs[i].state.store(LIVE);
+        return i;
+    }
+    return -1;
+}
+
+void settle_made_dir(int mark, bool remove) {
+    if (mark < 0 || mark >= MAX_DIRS) return;
+    const EndingSignalsBlocked blocked;
+    MadeDir& d = g_dirs[mark];
+    if (d.state.load() != LIVE) return;
+    if (remove) unlinkat(d.parentfd, d.name, AT_REMOVEDIR);
+    d.state.store(FREE);
+}
+
+}  // namespace temp_files

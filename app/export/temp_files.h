@@ -1,0 +1,46 @@
+// The temporary files of the outputs being written: each made under a unique short name in its
+// target's directory and kept in one list that never moves, so that an ending signal removes
+// every one of them from the handler (async-signal-safe calls only) before the export ends as
+// that signal would. Directories made for the outputs are listed too and removed after them.
+// Any thread may make and settle temporary files; worker threads block the ending signals
+// (block_ending_signals_here) so that the handler runs in the main thread, and the handler
+// waits for a file that another thread is making or renaming at that moment.
+// Relies on POSIX *at calls and the platform's ending-signal handler.
+#pragma once
+
+#include <cstddef>
+
+namespace temp_files {
+
+// Length of a temporary name: ".pl" and 8 random letters and digits.
+inline constexpr std::size_t NAME_LEN = 11;
+
+// Makes room in the list for count files beyond those on it now, so that a run of that many
+// outputs allocates nothing while it goes; false when the memory cannot be had.
+bool reserve(std::size_t count);
+
+// A temporary file made in a directory: its descriptor (open for writing) and its place in
+// the list; fd is -1 (errno set) when it could not be made.
+struct Made {
+    int fd = -1;
+    std::size_t slot = 0;
+};
+// Makes a new empty file, mode 0666 less the umask, under a fresh name in the directory
+// dirfd (which must stay open until the file is renamed or removed).
+Made make(int dirfd);
+// Renames the slot's file to name in the same directory, replacing what is there; the slot is
+// then free. False with errno set; the file is then still on the list.
+bool rename_to(std::size_t slot, const char* name);
+// Removes the slot's file; the slot is then free.
+void remove(std::size_t slot);
+// Temporary files on the list now (tests check that none is left).
+std::size_t live();
+
+// Notes a directory made for the outputs (name in parentfd, which must stay open), so that a
+// signal removes it, when empty, after the files; returns its mark, or -1 when the list of
+// directories (four) is full.
+int note_made_dir(int parentfd, const char* name);
+// Forgets the directory: kept (remove false) or removed if empty (remove true).
+void settle_made_dir(int mark, bool remove);
+
+}  // namespace temp_files
