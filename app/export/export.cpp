@@ -1,10 +1,8 @@
-// One export from start to end: every N read as the dialogue reads it, the summary, outputs
-// opened, then the runs (of frames, or of crank angles) with each row written as it comes, the
-// chart drawn, and every file moved under its final name -- or none on failure.
+// One export from start to end: the outputs checked against each other, every N read as the
+// dialogue reads it, the summary, outputs opened, then the runs (of frames, or of crank angles)
+// with each row written as it comes (regular files under temporary names, streams in place), the
+// chart drawn, and every file moved under its final name together -- or none on failure.
 #include "app/export/export.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "app/export/atomic_file.h"
 #include "app/export/csv.h"
+#include "app/export/frame_dir.h"
 #include "app/export/gif_write.h"
 #include "app/export/plot.h"
 #include "app/export/progress.h"
@@ -22,13 +21,12 @@
 #include "app/export/scale.h"
 #include "app/export/summary.h"
 #include "app/export/table.h"
-#include "app/platform/png_write.h"
+#include "app/export/temp_files.h"
+#include "app/platform/ending_signals.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"
 
 namespace {
-constexpr std::size_t PATH_BYTES = 4096;
-
 // Centiseconds of a virtual time, rounded; a GIF delay is the difference of two of these, so
 // the rounding never accumulates over the animation.
 long long centis(long long ms) { return (ms + 5) / 10; }
@@ -41,6 +39,7 @@ struct Outputs {
     Layout layout;  // the CSV's columns
     AtomicFile plot_file;
     std::unique_ptr<Plot> plot;
+    FrameDir png;
     int run = 1;           // the run under way, from 1
     long earlier = 0;      // frames of the runs before it, for the progress bar
     std::unique_ptr<GifWriter> gif;
@@ -68,20 +67,27 @@ bool flush_gif_frame(Outputs& out, long long end_ms) {
     return true;
 }
 
+std::string write_failed(const std::string& path, int err) {
+    std::string why = "cannot write '" + path + "': write failed";
+    if (err != 0) why += std::string(": ") + std::strerror(err);
+    return why;
+}
+
 bool take_frame(void* ctx, const FrameRecord& rec) {
     Outputs& out = *static_cast<Outputs*>(ctx);
     const ExportOptions& o = *out.o;
+    errno = 0;
     if (out.csv.stream() != nullptr || out.plot) {
         TableRow row;
         time_row(rec, out.run, row);
         if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
-            out.error = "cannot write '" + o.csv_path + "': write failed";
+            out.error = write_failed(o.csv_path, errno);
             return false;
         }
         if (out.plot) out.plot->add(row);
     }
     if (out.rows.stream() != nullptr && !rows_write_frame(out.rows.stream(), rec)) {
-        out.error = "cannot write '" + o.rows_path + "': write failed";
+        out.error = write_failed(o.rows_path, errno);
         return false;
     }
     const bool kept = (rec.frame - 1) % o.every == 0;
@@ -90,13 +96,9 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
         scale_page(*rec.page, o.scale, out.scaled.data());
         image = out.scaled.data();
     }
-    if (kept && !o.png_dir.empty()) {
-        char path[PATH_BYTES];
-        if (!png_frame_path(o.png_dir, rec.frame, path, sizeof path) ||
-            !write_png(image, out.width, out.height, path)) {
-            out.error = "cannot write '" + std::string(path) + "'";
-            return false;
-        }
+    if (kept && !o.png_dir.empty() && !out.png.write(image, out.width, out.height, rec.frame)) {
+        out.error = out.png.error();
+        return false;
     }
     if (out.gif) {
         if (kept) {
@@ -114,30 +116,80 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
     return true;
 }
 
-// The directory of the PNG frames: made when missing (one level), and writable.
-bool prepare_png_dir(const std::string& dir, std::string& error) {
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) {
-        if (::mkdir(dir.c_str(), 0777) != 0) {
-            error = "cannot write into '" + dir + "': cannot create the directory: " + std::strerror(errno);
-            return false;
-        }
-    } else if (!S_ISDIR(st.st_mode)) {
-        error = "cannot write into '" + dir + "': not a directory";
-        return false;
-    }
-    if (::access(dir.c_str(), W_OK) != 0) {
-        error = "cannot write into '" + dir + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 void abort_all(Outputs& out) {
     out.csv.abort();
     out.rows.abort();
     out.plot_file.abort();
     if (out.gif) out.gif->abort();
+    out.png.abort();
+}
+
+// Every output written and closed: the chart drawn, the streams flushed, the files still under
+// temporary names.
+bool close_all(Outputs& out) {
+    if (out.gif && (!flush_gif_frame(out, out.last_end) || !out.gif->close())) {
+        if (out.error.empty()) out.error = out.gif->error();
+        return false;
+    }
+    if (out.plot && !out.plot->draw(out.plot_file.stream())) {
+        out.error = out.plot->error();
+        return false;
+    }
+    for (AtomicFile* f : {&out.csv, &out.rows, &out.plot_file}) {
+        if (f->stream() != nullptr && !f->close()) {
+            out.error = f->error();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files under their final names, one rename each. An ending signal that comes meanwhile
+// waits until all are in place, or, if it came first, none is.
+bool commit_all(Outputs& out) {
+    const EndingSignalsBlocked blocked;
+    if (EndingSignalsBlocked::pending()) {
+        out.error = "stopped by a signal";
+        return false;
+    }
+    const ExportOptions& o = *out.o;
+    const std::pair<AtomicFile*, const std::string*> files[] = {
+        {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path}};
+    for (const auto& [f, path] : files) {
+        if (!path->empty() && !f->commit()) {
+            out.error = f->error();
+            return false;
+        }
+    }
+    if (out.gif && !out.gif->commit()) {
+        out.error = out.gif->error();
+        return false;
+    }
+    if (!out.png.commit()) {
+        out.error = out.png.error();
+        return false;
+    }
+    return true;
+}
+
+// Frames kept for PNG and GIF out of the run's frames.
+long kept_frames(const ExportOptions& o) { return (o.frames - 1) / o.every + 1; }
+
+// Whether name is the PNG of a frame the options keep.
+bool writes_frame_name(const ExportOptions& o, std::string_view name) {
+    constexpr std::string_view head = "frame-", tail = ".png";
+    if (name.size() <= head.size() + tail.size() || name.substr(0, head.size()) != head ||
+        name.substr(name.size() - tail.size()) != tail)
+        return false;
+    const std::string_view digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    long frame = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || frame > MAX_FRAMES) return false;
+        frame = frame * 10 + (c - '0');
+    }
+    char expected[40];
+    return frame >= 1 && frame <= o.frames && (frame - 1) % o.every == 0 &&
+           png_frame_name(frame, expected, sizeof expected) && name == expected;
 }
 
 // "N = 2": how a run is named in a chart.
@@ -176,8 +228,9 @@ bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<double>&
         for (long k = 0; k < rows; ++k) {
             TableRow row;
             sweep_row(static_cast<double>(k) * o.sweep, o.w1, static_cast<int>(r) + 1, row);
+            errno = 0;
             if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
-                out.error = "cannot write '" + o.csv_path + "': write failed";
+                out.error = write_failed(o.csv_path, errno);
                 return false;
             }
             if (out.plot) out.plot->add(row);
@@ -187,6 +240,21 @@ bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<double>&
 }
 }  // namespace
 
+std::vector<OutputClaim> output_claims(const ExportOptions& o) {
+    std::vector<OutputClaim> claims;
+    if (!o.png_dir.empty()) {
+        const ExportOptions* opts = &o;
+        claims.push_back({"--png", o.png_dir, OutputKind::frame_dir,
+                          [opts](std::string_view name) { return writes_frame_name(*opts, name); }});
+    }
+    if (!o.gif_path.empty()) claims.push_back({"--gif", o.gif_path, OutputKind::file, {}});
+    if (!o.csv_path.empty()) claims.push_back({"--csv", o.csv_path, OutputKind::file, {}});
+    if (!o.rows_path.empty()) claims.push_back({"--rows", o.rows_path, OutputKind::file, {}});
+    if (!o.plot_path.empty()) claims.push_back({"--plot", o.plot_path, OutputKind::file, {}});
+    if (o.summary) claims.push_back({"--summary", "", OutputKind::standard_output, {}});
+    return claims;
+}
+
 bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t size) {
     const int n = std::snprintf(buf, size, "%s/frame-%06ld.png", dir.c_str(), frame);
     return n > 0 && static_cast<std::size_t>(n) < size;
@@ -194,8 +262,17 @@ bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t s
 
 ExportResult run_export(const ExportOptions& o, bool progress, const ExportObserver* observer) {
     ExportResult result;
-    // Every N as the dialogue reads it, before anything else: a refused value ends the whole
-    // export with the dialogue's words and nothing written.
+    {
+        const std::vector<OutputClaim> claims = output_claims(o);
+        std::string why;
+        if (!outputs_distinct(claims, why)) {
+            result.status = 2;
+            result.message = why;
+            return result;
+        }
+    }
+    // Every N as the dialogue reads it, before anything else is done: a refused value ends the
+    // whole export with the dialogue's words and nothing written.
     std::vector<double> ns;
     for (const auto& typed : o.n_texts) {
         double n = 0;
@@ -204,6 +281,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         if (status != 0) {
             result.status = status;
             result.message = console;
+            result.refused_by_dialogue = true;
             return result;
         }
         ns.push_back(n);
@@ -226,7 +304,11 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         result.message = why;
         return result;
     };
-    if (!o.png_dir.empty() && !prepare_png_dir(o.png_dir, out.error)) return failed(out.error);
+    // Room for every temporary file of the export before it starts: nothing is allocated for
+    // the list while frames are written.
+    const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
+    if (!temp_files::reserve(4 + frames)) return failed("no memory for the list of temporary files");
+    if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames)) return failed(out.png.error());
     out.width = SCREEN_W * o.scale;
     out.height = SCREEN_H * o.scale;
     const auto image_bytes = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
@@ -275,19 +357,13 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
                 abort_all(out);
                 result.status = run.status;
                 result.message = run.console;
+                result.refused_by_dialogue = true;
                 return result;
             }
         }
         out.progress->finish(out.earlier);
     }
 
-    if (out.gif) {
-        if (!flush_gif_frame(out, out.last_end)) return failed(out.error);
-        if (!out.gif->finish()) return failed(out.gif->error());
-    }
-    if (out.plot && !out.plot->draw(out.plot_file.stream())) return failed(out.plot->error());
-    if (out.csv.stream() != nullptr && !out.csv.commit()) return failed(out.csv.error());
-    if (out.rows.stream() != nullptr && !out.rows.commit()) return failed(out.rows.error());
-    if (out.plot_file.stream() != nullptr && !out.plot_file.commit()) return failed(out.plot_file.error());
+    if (!close_all(out) || !commit_all(out)) return failed(out.error);
     return result;
 }

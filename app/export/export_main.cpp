@@ -2,37 +2,48 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/export/export.h"
 #include "app/export/options.h"
+#include "app/platform/std_streams.h"
 
 #ifndef PATRULATER_VERSION
 #define PATRULATER_VERSION "unknown"
 #endif
 
+namespace {
+constexpr const char* PROGRAM = "patrulater-export";
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Before any output file is opened: none of them may become a standard stream.
+    open_missing_std_descriptors();
     ExportOptions o;
     std::string message;
     switch (parse_options(argc, argv, o, message)) {
     case ParseResult::help:
-        std::fputs(usage_text(), stdout);
-        return 0;
-    case ParseResult::version:
-        std::printf("patrulater-export %s\n", PATRULATER_VERSION);
-        return 0;
+        return print_stdout(PROGRAM, usage_text(), std::strlen(usage_text())) ? 0 : 1;
+    case ParseResult::version: {
+        const std::string line = std::string(PROGRAM) + " " + PATRULATER_VERSION + "\n";
+        return print_stdout(PROGRAM, line.data(), line.size()) ? 0 : 1;
+    }
     case ParseResult::error:
-        std::fprintf(stderr, "patrulater-export: %s\n", message.c_str());
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, message.c_str());
         return 2;
     case ParseResult::run:
         break;
     }
-    const ExportResult r = run_export(o, ::isatty(2) != 0);
-    std::fputs(r.summary.c_str(), stdout);
-    if (r.status == 2) {
+    // The bar would mix into an output that goes where standard error goes.
+    const bool progress = ::isatty(2) != 0 && !outputs_reach_stderr(output_claims(o));
+    const ExportResult r = run_export(o, progress);
+    const bool printed = print_stdout(PROGRAM, r.summary.data(), r.summary.size());
+    if (r.refused_by_dialogue) {
         // The dialogue's own words: the echo of N and the refusal.
         std::fprintf(stderr, "%s\n", r.message.c_str());
     } else if (r.status != 0) {
-        std::fprintf(stderr, "patrulater-export: %s\n", r.message.c_str());
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, r.message.c_str());
     }
+    if (!printed && r.status == 0) return 1;
     return r.status;
 }

@@ -11,14 +11,17 @@ constexpr HelpEntry OPTIONS[] = {
     {"--keys", "SCRIPT", "",
      "keys to press in the time run: FRAME:KEY items separated by blanks, KEY a character or a "
      "name (esc space enter tab backspace pgup pgdn up down left right home end ins del), e.g. "
-     "\"120:+ 300:] 450:t\""},
-    {"--png", "DIR", "", "write kept frames as DIR/frame-000001.png ... (one run only)"},
+     "\"120:+ 300:] 450:t\"; a pause or the overspeed guard takes the next key at once, and an "
+     "esc taken by the guard ends the run, as ESC there ends the program"},
+    {"--png", "DIR", "",
+     "write kept frames as DIR/frame-000001.png ... (one run only); DIR is made when missing and "
+     "may hold other files"},
     {"--every", "M", "", "keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)"},
-    {"--gif", "FILE", "", "write the kept frames as an animated GIF (one run only)"},
+    {"--gif", "FILE", "", "write the kept frames as an animated GIF (one run only; - for standard output)"},
     {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
     {"--csv", "FILE", "",
      "write the analysis as CSV: one row per frame of the time run, or per crank angle with "
-     "--sweep"},
+     "--sweep (- for standard output)"},
     {"--rows", "FILE", "", "write the text panel rows of every frame as CSV (one run only)"},
     {"--sweep", "STEP", "deg",
      "instead of the time run, one row per crank angle 0, STEP, 2*STEP ... below 360 degrees, "

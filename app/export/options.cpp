@@ -102,8 +102,16 @@ std::string build_usage() {
             "screen.");
     u += "\n";
     wrapped(u, 0, 0,
-            "Exit status: 0 done, 1 an output could not be written, 2 bad option or value, or N "
-            "refused by the dialogue.");
+            "Output files: FILE '-' is standard output; a device or a FIFO (/dev/stdout, a named "
+            "pipe) is written as the run goes, a FIFO waiting for its reader. Regular files "
+            "(symbolic links followed to their target) and the PNG frames appear only once every "
+            "output of the export is complete, or not at all. No two outputs may name one file.");
+    u += "\n";
+    wrapped(u, 0, 0,
+            "Exit status: 0 done; 1 an output, standard output included, could not be written; 2 "
+            "bad option or value, two outputs naming one file, or N refused by the dialogue. Ended "
+            "by a signal (INT, TERM, HUP, PIPE, ...), it removes its temporary files and ends as "
+            "that signal does (128 + its number in a shell).");
     return u;
 }
 }  // namespace
@@ -341,6 +349,11 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
         } else {
             if (value.empty()) {
                 message = "bad value '' for " + opt + ": expected a path";
+                return ParseResult::error;
+            }
+            if (opt == "--png" && value == "-") {
+                message = "bad value '-' for --png: expected a directory (standard output cannot "
+                          "hold frames; ./- names a directory called -)";
                 return ParseResult::error;
             }
             if (opt == "--png") o.png_dir = value;

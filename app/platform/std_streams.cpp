@@ -1,4 +1,4 @@
-// Standard descriptors filled with /dev/null at start; standard output's errors at the end.
+// Standard descriptors filled with /dev/null at start; what is printed on standard output checked.
 #include "app/platform/std_streams.h"
 
 #include <fcntl.h>
@@ -20,11 +20,16 @@ void open_missing_std_descriptors() {
     }
 }
 
-bool finish_stdout(const char* program) {
-    errno = 0;
-    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-    if (ok) return true;
-    const int err = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(err));
+namespace {
+bool lost(const char* program, int err) {
+    std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(err != 0 ? err : EIO));
     return false;
+}
+}  // namespace
+
+bool print_stdout(const char* program, const char* text, std::size_t len) {
+    // errno is taken at once: a later call would no longer know why the stream failed.
+    errno = 0;
+    if (std::fwrite(text, 1, len, stdout) != len || std::fflush(stdout) != 0) return lost(program, errno);
+    return true;
 }

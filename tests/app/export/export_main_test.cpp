@@ -5,6 +5,10 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +53,99 @@ TEST(ExportTool, HelpAndVersion) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(run_command(sh_quote(tool()) + " --version", &out, &err), 0);
     EXPECT_EQ(out, "patrulater-export " PATRULATER_VERSION "\n");
+}
+
+namespace {
+// Runs the tool with its standard output on out_fd and SIGPIPE ignored; returns its exit
+// status (-1 when it did not exit) and what it wrote on standard error.
+int run_with_stdout(const std::vector<std::string>& args, int out_fd, std::string& err) {
+    int errs[2];
+    if (::pipe(errs) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGPIPE, SIG_IGN);
+        ::dup2(out_fd, 1);
+        ::dup2(errs[1], 2);
+        for (int fd = 3; fd < 256; ++fd) ::close(fd);
+        std::vector<std::string> own = args;
+        std::vector<char*> argv;
+        for (auto& a : own) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(errs[1]);
+    err.clear();
+    char buf[512];
+    for (ssize_t n; (n = ::read(errs[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<std::size_t>(n));
+    ::close(errs[0]);
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+}
+}  // namespace
+
+TEST(ExportTool, HelpAndVersionThatCannotBeWrittenEndWithStatusOne) {
+    // Standard output on a pipe whose reader has gone (SIGPIPE ignored, as under some services),
+    // and on a full device made here when this is root.
+    ScratchDir dir;
+    for (const char* opt : {"--help", "--version"}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ::close(fds[0]);
+        std::string err;
+        EXPECT_EQ(run_with_stdout({tool(), opt}, fds[1], err), 1) << opt << " to a closed pipe: " << err;
+        ::close(fds[1]);
+        EXPECT_EQ(err, "patrulater-export: write error: Broken pipe\n") << opt;
+        if (::geteuid() != 0) continue;
+        const std::string full = dir.file("full");
+        if (!exists(full)) {
+            ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+        }
+        const int fd = ::open(full.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(run_with_stdout({tool(), opt}, fd, err), 1) << opt << " to a full device: " << err;
+        ::close(fd);
+        EXPECT_EQ(err, "patrulater-export: write error: No space left on device\n") << opt;
+    }
+}
+
+TEST(ExportTool, ClosedStandardDescriptorsAreNoOutputs) {
+    // Started with 0, 1 and 2 closed, the tool holds /dev/null on them while it writes: the
+    // FIFO and the transcript's temporary file would otherwise have taken them, and whatever the
+    // tool writes on its standard streams would have gone into its outputs.
+    ScratchDir dir;
+    const std::string fifo = dir.file("f");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        for (int fd = 0; fd < 256; ++fd) ::close(fd);
+        std::string bin = tool();
+        char* argv[] = {bin.data(), const_cast<char*>("--frames"), const_cast<char*>("1000000"),
+                        const_cast<char*>("--csv"), const_cast<char*>("f"), const_cast<char*>("--rows"),
+                        const_cast<char*>("r.csv"), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY);  // waits for the tool to open it
+    ASSERT_GE(reader, 0);
+    char buf[64];
+    ASSERT_GT(::read(reader, buf, sizeof buf), 0);
+    for (int fd = 0; fd <= 2; ++fd) {
+        const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+        char target[256] = {0};
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        EXPECT_EQ(std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0), "/dev/null") << "descriptor " << fd;
+    }
+    ::kill(pid, SIGTERM);
+    ::close(reader);
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGTERM) << "wait status " << ws;
+    EXPECT_EQ(tree(dir.path()), std::vector<std::string>{"f (fifo)"});
 }
 
 TEST(ExportTool, ErrorsGiveOneLineAndTheirStatus) {

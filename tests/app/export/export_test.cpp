@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/export/export.h"
+#include "app/export/temp_files.h"
 #include "app/platform/backend_scripted.h"
 #include "export_test_util.h"
 
@@ -303,33 +304,53 @@ TEST(Export, UnwritableOutputsEndWithStatusOneAndLeaveNothing) {
 }
 
 namespace {
-// Takes the PNG directory away after frame 5, so the next frame's PNG cannot be written.
-struct TakeAway {
-    std::string dir, moved;
-};
-void take_away(void* ctx, const FrameRecord& rec) {
-    auto& t = *static_cast<TakeAway*>(ctx);
-    if (rec.frame == 5) {
-        ASSERT_EQ(std::rename(t.dir.c_str(), t.moved.c_str()), 0);
-    }
+// After frame 5 no file may grow past 4 KB (as if the disk were full), so the next frame's PNG
+// cannot be written.
+void limit_after_frame_5(void* ctx, const FrameRecord& rec) {
+    if (rec.frame == 5) static_cast<FileSizeLimit*>(ctx)->limit(4096);
 }
 }  // namespace
 
-TEST(Export, FailureHalfWayLeavesNoHalfWrittenFile) {
+TEST(Export, FailureHalfWayLeavesNothing) {
+    // The five frames written before the failure, the GIF, the CSV and the transcript all go,
+    // and so does the PNG directory that the export made.
     ScratchDir dir;
     ExportOptions o = options("2", 50, 50, "");
     o.png_dir = dir.file("png");
     o.csv_path = dir.file("a.csv");
     o.rows_path = dir.file("rows.csv");
     o.gif_path = dir.file("a.gif");
-    TakeAway t{o.png_dir, dir.file("moved")};
-    const ExportObserver observer{take_away, &t};
-    const ExportResult r = run_export(o, false, &observer);
+    ExportResult r;
+    {
+        FileSizeLimit limit;
+        const ExportObserver observer{limit_after_frame_5, &limit};
+        r = run_export(o, false, &observer);
+    }
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.message.find("frame-000006.png"), std::string::npos) << r.message;
-    // Only the moved directory with its five complete frames remains.
+    EXPECT_NE(r.message.find("frame-000006.png': write failed: File too large"), std::string::npos) << r.message;
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(temp_files::live(), 0u);
+}
+
+TEST(Export, FramesFollowTheirDirectoryWhenItIsMoved) {
+    // The frames go to the directory that was opened, wherever it is moved to meanwhile.
+    ScratchDir dir;
+    ExportOptions o = options("2", 20, 50, "");
+    o.png_dir = dir.file("png");
+    struct Move {
+        std::string from, to;
+    } move{o.png_dir, dir.file("moved")};
+    const ExportObserver observer{[](void* ctx, const FrameRecord& rec) {
+                                      auto& m = *static_cast<Move*>(ctx);
+                                      if (rec.frame == 5) {
+                                          ASSERT_EQ(std::rename(m.from.c_str(), m.to.c_str()), 0);
+                                      }
+                                  },
+                                  &move};
+    const ExportResult r = run_export(o, false, &observer);
+    EXPECT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"moved"});
-    EXPECT_EQ(list_dir(t.moved).size(), 5u);
+    EXPECT_EQ(list_dir(move.to).size(), 20u);
 }
 
 TEST(Export, RefusedNAndEscape) {

@@ -56,6 +56,57 @@ std::vector<std::string> list_dir(const std::string& path) {
     return names;
 }
 
+void FileSizeLimit::limit(rlim_t bytes) {
+    if (!on_) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &old_xfsz_);
+        ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+        on_ = true;
+    }
+    rlimit small = old_limit_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    if (!on_) return;
+    ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    ::sigaction(SIGXFSZ, &old_xfsz_, nullptr);
+}
+
+namespace {
+void walk(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
+    for (const std::string& name : list_dir(rel.empty() ? root : root + "/" + rel)) {
+        const std::string r = rel.empty() ? name : rel + "/" + name;
+        const std::string full = root + "/" + r;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(full.c_str(), target, sizeof target - 1);
+            out.push_back(r + " -> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0));
+        } else if (S_ISDIR(st.st_mode)) {
+            out.push_back(r + "/");
+            walk(root, r, out);
+        } else if (S_ISCHR(st.st_mode)) {
+            out.push_back(r + " (char device)");
+        } else if (S_ISFIFO(st.st_mode)) {
+            out.push_back(r + " (fifo)");
+        } else {
+            out.push_back(r);
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::string> tree(const std::string& path) {
+    std::vector<std::string> out;
+    walk(path, "", out);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 bool read_png(const std::string& path, Page& page, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {

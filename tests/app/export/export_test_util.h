@@ -2,6 +2,9 @@
 // splitting CSV lines, running the built tool.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +29,27 @@ std::string read_file(const std::string& path);
 bool exists(const std::string& path);
 // Names in a directory, sorted.
 std::vector<std::string> list_dir(const std::string& path);
+// Everything under a directory, sorted, as paths relative to it: "a.csv", "d/" for a
+// directory, "d/x", "l -> target" for a symbolic link, "n (char device)", "f (fifo)".
+std::vector<std::string> tree(const std::string& path);
+
+// A simulated full disk: once limit() is called, no file of this process may grow past that
+// many bytes, and a write past it fails with EFBIG (SIGXFSZ ignored meanwhile). Both are put back
+// when it goes.
+class FileSizeLimit {
+public:
+    FileSizeLimit() = default;
+    explicit FileSizeLimit(rlim_t bytes) { limit(bytes); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+    void limit(rlim_t bytes);
+
+private:
+    rlimit old_limit_{};
+    struct sigaction old_xfsz_ {};
+    bool on_ = false;
+};
 
 // A palette PNG of 640x350 into a page of palette indices; false with a reason otherwise.
 bool read_png(const std::string& path, Page& page, std::string& why);

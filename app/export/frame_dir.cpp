@@ -1,0 +1,125 @@
+// PNG frames under temporary names in their directory, renamed together at the end.
+#include "app/export/frame_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "app/export/output_paths.h"
+#include "app/export/temp_files.h"
+#include "app/platform/png_write.h"
+
+bool png_frame_name(long frame, char* buf, std::size_t size) {
+    const int n = std::snprintf(buf, size, "frame-%06ld.png", frame);
+    return n > 0 && static_cast<std::size_t>(n) < size;
+}
+
+FrameDir::~FrameDir() { abort(); }
+
+bool FrameDir::fail(const std::string& what, int err) {
+    error_ = what;
+    if (err != 0) error_ += std::string(": ") + std::strerror(err);
+    return false;
+}
+
+void FrameDir::close_dirs() {
+    if (dirfd_ >= 0) ::close(dirfd_);
+    if (parentfd_ >= 0) ::close(parentfd_);
+    dirfd_ = -1;
+    parentfd_ = -1;
+}
+
+bool FrameDir::open(const std::string& dir, std::size_t count) {
+    abort();
+    dir_ = dir;
+    error_.clear();
+    const std::string where = "cannot write into '" + dir + "': ";
+    const ResolvedOutput r = resolve_output(dir);
+    if (r.error != 0) return fail(where + "cannot follow the path", r.error);
+    if (r.exists && r.target != OutputTarget::directory) return fail(where + "not a directory", 0);
+    const std::size_t slash = r.path.rfind('/');
+    const std::string parent = slash == 0 ? "/" : r.path.substr(0, slash);
+    const std::string base = r.path.substr(slash + 1);
+    if (!r.exists) {
+        parentfd_ = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parentfd_ < 0) return fail(where + "cannot create the directory", errno);
+        if (::mkdirat(parentfd_, base.c_str(), 0777) == 0) {
+            made_ = temp_files::note_made_dir(parentfd_, base.c_str());
+        } else if (errno != EEXIST) {
+            // EEXIST: another export made it meanwhile, and opening it below tells the rest.
+            const int err = errno;
+            close_dirs();
+            return fail(where + "cannot create the directory", err);
+        }
+    }
+    dirfd_ = ::open(r.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd_ < 0 || ::access(r.path.c_str(), W_OK) != 0) {
+        const int err = errno;
+        abort();
+        return fail(where + "cannot write there", err);
+    }
+    frames_.clear();
+    frames_.reserve(count);
+    if (!temp_files::reserve(count)) {
+        abort();
+        return fail(where + "no memory for the list of frames", ENOMEM);
+    }
+    return true;
+}
+
+bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) {
+    char name[40];
+    png_frame_name(frame, name, sizeof name);
+    const std::string what = "cannot write '" + dir_ + "/" + name + "'";
+    if (dirfd_ < 0) return fail(what + ": the directory is not open", 0);
+    const temp_files::Made made = temp_files::make(dirfd_);
+    if (made.fd < 0) return fail(what + ": cannot create the file", errno);
+    frames_.push_back({frame, made.slot});
+    std::FILE* f = ::fdopen(made.fd, "wb");
+    if (f == nullptr) {
+        const int err = errno;
+        ::close(made.fd);
+        return fail(what, err);
+    }
+    errno = 0;
+    const bool encoded = write_png_stream(px, width, height, f) && std::fflush(f) == 0 && std::ferror(f) == 0;
+    const int write_err = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!encoded || !closed) return fail(what + ": write failed", encoded ? errno : write_err);
+    return true;
+}
+
+bool FrameDir::commit() {
+    char name[40];
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        png_frame_name(frames_[i].frame, name, sizeof name);
+        if (!temp_files::rename_to(frames_[i].slot, name)) {
+            const int err = errno;
+            // The frames before it are in place already; it and those after it go.
+            frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(i));
+            fail("cannot write '" + dir_ + "/" + name + "': cannot rename the finished file into place", err);
+            const std::string why = error_;
+            abort();
+            error_ = why;
+            return false;
+        }
+    }
+    frames_.clear();
+    temp_files::settle_made_dir(made_, false);
+    made_ = -1;
+    close_dirs();
+    return true;
+}
+
+void FrameDir::abort() {
+    for (const Written& w : frames_) temp_files::remove(w.slot);
+    frames_.clear();
+    temp_files::settle_made_dir(made_, true);
+    made_ = -1;
+    close_dirs();
+}

@@ -1,0 +1,53 @@
+// The PNG frames of an export in their directory (made when missing, one level; a link to a
+// directory is followed): each frame written under a unique temporary name inside it, which may
+// hold other files, and all of them renamed to frame-000001.png ... together at commit, or all
+// removed (and the directory, if this export made it) on failure.
+// Relies on the PNG writer and the temporary-file list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The name of a frame's PNG inside the directory ("frame-000001.png" for frame 1) into buf;
+// false if it does not fit.
+bool png_frame_name(long frame, char* buf, std::size_t size);
+
+class FrameDir {
+public:
+    FrameDir() = default;
+    FrameDir(const FrameDir&) = delete;
+    FrameDir& operator=(const FrameDir&) = delete;
+    // Frames not committed are removed.
+    ~FrameDir();
+
+    // Opens (or makes) the directory for up to count frames. False with error() set.
+    bool open(const std::string& dir, std::size_t count);
+    // Writes one frame, width x height palette indices row after row, under a temporary name.
+    // False with error() set.
+    bool write(const std::uint8_t* px, int width, int height, long frame);
+    // Renames every written frame to its name. False with error() set (the frames not yet
+    // renamed are removed).
+    bool commit();
+    // Removes every written frame, and the directory if this export made it and it is empty.
+    void abort();
+    const std::string& error() const { return error_; }
+    // Frames written and waiting for commit.
+    std::size_t waiting() const { return frames_.size(); }
+
+private:
+    struct Written {
+        long frame;
+        std::size_t slot;
+    };
+    bool fail(const std::string& what, int err);
+    void close_dirs();
+
+    std::string dir_;
+    int dirfd_ = -1;
+    int parentfd_ = -1;  // kept while the directory made here may have to go again
+    int made_ = -1;      // mark of the directory made here, or -1
+    std::vector<Written> frames_;
+    std::string error_;
+};
