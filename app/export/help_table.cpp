@@ -17,11 +17,12 @@ constexpr HelpEntry OPTIONS[] = {
      "write kept frames as DIR/frame-000001.png ... (one run only); DIR is made when missing and "
      "may hold other files"},
     {"--every", "M", "", "keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)"},
-    {"--gif", "FILE", "", "write the kept frames as an animated GIF (one run only; - for standard output)"},
+    {"--gif", "FILE", "",
+     "write the kept frames as an animated GIF (one run only), to standard output when FILE is -"},
     {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
     {"--csv", "FILE", "",
      "write the analysis as CSV: one row per frame of the time run, or per crank angle with "
-     "--sweep (- for standard output)"},
+     "--sweep; to standard output when FILE is -"},
     {"--rows", "FILE", "", "write the text panel rows of every frame as CSV (one run only)"},
     {"--sweep", "STEP", "deg",
      "instead of the time run, one row per crank angle 0, STEP, 2*STEP ... below 360 degrees, "

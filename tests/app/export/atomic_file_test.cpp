@@ -1,10 +1,18 @@
-// Tests of the all-or-nothing output file: commit, abort, replacing a file, refused paths.
+// Tests of the all-or-nothing output file: commit, abort, replacing a file, refused paths; and
+// the temporary files made and renamed from several threads at once.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/export/atomic_file.h"
+#include "app/export/temp_files.h"
+#include "app/platform/ending_signals.h"
 #include "export_test_util.h"
 
 using namespace export_test;
@@ -76,4 +84,47 @@ TEST(AtomicFile, FailedWriteIsNotCommitted) {
     EXPECT_NE(f.error().find("write failed"), std::string::npos) << f.error();
     EXPECT_FALSE(exists(path));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
+TEST(TemporaryFiles, ManyThreadsMakeAndRenameThemWithShortUniqueNames) {
+    // As encoder threads would: each makes its files, writes them and renames them, with the
+    // ending signals blocked so that a signal is taken by the main thread.
+    ScratchDir dir;
+    const int dirfd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirfd, 0);
+    constexpr int THREADS = 8, FILES = 100;
+    ASSERT_TRUE(temp_files::reserve(THREADS * FILES));
+    std::vector<std::string> problems[THREADS];
+    std::vector<std::thread> workers;
+    for (int t = 0; t < THREADS; ++t) {
+        workers.emplace_back([&, t] {
+            block_ending_signals_here();
+            for (int i = 0; i < FILES; ++i) {
+                const temp_files::Made made = temp_files::make(dirfd);
+                if (made.fd < 0) {
+                    problems[t].push_back(std::string("make: ") + std::strerror(errno));
+                    continue;
+                }
+                char link[64], target[4096] = {0};
+                std::snprintf(link, sizeof link, "/proc/self/fd/%d", made.fd);
+                const ssize_t n = ::readlink(link, target, sizeof target - 1);
+                const std::string name = n > 0 ? std::string(target).substr(std::string(target).rfind('/') + 1) : "";
+                if (name.size() != temp_files::NAME_LEN || name.rfind(".pl", 0) != 0)
+                    problems[t].push_back("temporary name '" + name + "'");
+                const std::string text = std::to_string(t) + ":" + std::to_string(i);
+                if (::write(made.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                    problems[t].push_back("write");
+                ::close(made.fd);
+                const std::string final_name = "f" + text;
+                if (!temp_files::rename_to(made.slot, final_name.c_str())) problems[t].push_back("rename");
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    ::close(dirfd);
+    for (int t = 0; t < THREADS; ++t) EXPECT_EQ(problems[t], std::vector<std::string>{}) << "thread " << t;
+    const auto names = list_dir(dir.path());
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(THREADS * FILES));
+    for (const auto& n : names) EXPECT_EQ(read_file(dir.file(n)), n.substr(1)) << n;
+    EXPECT_EQ(temp_files::live(), 0u);
 }
