@@ -100,6 +100,13 @@ std::vector<PathCase> path_cases() {
          0, {"null (char device)"}, "", "", "", true},
         {"device node that fails every write", "mknod full c 1 7 && chmod 666 full", run + "--csv full", 1,
          {"full (char device)"}, "", "cannot write 'full': write failed: No space left on device", "", true},
+        {"a failing device withholds the regular files", "mknod full c 1 7 && chmod 666 full",
+         run + "--csv full --gif a.gif", 1, {"full (char device)"}, "",
+         "cannot write 'full': write failed: No space left on device", "", true},
+        {"standard output closed early (SIGPIPE ignored) withholds the regular files", "",
+         "(trap '' PIPE; $T --frames 2000 --csv - --gif a.gif 2>err; echo $? >st) | head -c 10 >/dev/null; "
+         "cat err >&2; rm err; exit $(cat st)",
+         1, {"st"}, "", "cannot write '-': write failed: Broken pipe"},
         {"FIFO waits for its reader", "mkfifo f", "timeout 20 cat f >got & " + run + "--csv f; st=$?; wait; exit $st", 0,
          {"f (fifo)", "got"}, "", "", "got"},
         {"standard output as -", "", run + "--csv -", 0, {}, "frame,t,dt,"},
