@@ -32,7 +32,8 @@ struct Backend {
     void (*close)();
     // Shows a page. Called by setvisualpage; the backend keeps what it needs to redraw.
     void (*present)(const Page& page);
-    // Whether a key byte is waiting: from the display when graphics is true, else the console.
+    // Whether a key byte is waiting: from the display when graphics is true (a backend whose
+    // console is a keyboard too may add its keys), else the console.
     bool (*key_waiting)(bool graphics);
     // Next key byte 0..255, waiting for it (blocks); extended keys come as 0 then their code.
     int (*read_key)(bool graphics);

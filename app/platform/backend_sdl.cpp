@@ -1,5 +1,5 @@
-// The interactive backend's table: the window (window_sdl) for graphics and its keys, the
-// terminal (terminal) for the console, the clock of the system.
+// The interactive backend's table: the window (window_sdl) for graphics, the terminal
+// (terminal) for the console, keys from both while the window is open, the clock of the system.
 #include "app/platform/backend_sdl.h"
 
 #include <ctime>
@@ -9,18 +9,59 @@
 
 namespace {
 
-bool open(char* err, int errlen) { return window_open(err, errlen); }
+constexpr unsigned KEY_WAIT_SLICE_MS = 25;  // a wait for a key looks at both keyboards this often
 
-void close() { window_close(); }
+// While the window is open the user has two keyboards, the window's and the terminal's; a key
+// typed on either is the same command. The code of an extended key is read from the keyboard
+// that gave its 0, so that the two bytes of a key stay together.
+bool g_terminal_zero = false;  // the last byte read in graphics mode was a 0 from the terminal
+
+bool open(char* err, int errlen) {
+    if (!window_open(err, errlen)) return false;
+    // Keys typed in the terminal neither echo nor wait for a line end from now on.
+    terminal_hold_keys(true);
+    g_terminal_zero = false;
+    return true;
+}
+
+void close() {
+    window_close();
+    terminal_hold_keys(false);
+}
 
 void present(const Page& page) { window_present(page); }
 
+// A byte from the terminal, or -1 when none is waiting there.
+int typed_byte() {
+    if (!terminal_typed_key_waiting()) return -1;
+    const int b = terminal_read_key();
+    g_terminal_zero = b == 0;
+    return b;
+}
+
+int window_byte() {
+    g_terminal_zero = false;
+    return window_read_key();
+}
+
 bool key_waiting(bool graphics) {
-    return graphics && window_is_open() ? window_key_waiting() : terminal_key_waiting();
+    if (!graphics || !window_is_open()) return terminal_key_waiting();
+    const bool in_window = window_key_waiting();
+    return terminal_typed_key_waiting() || in_window;
 }
 
 int read_key(bool graphics) {
-    return graphics && window_is_open() ? window_read_key() : terminal_read_key();
+    if (!graphics || !window_is_open()) return terminal_read_key();
+    for (;;) {
+        const bool in_window = window_key_waiting();  // also answers redraws and a close
+        if (!window_is_open()) return 13;
+        if (g_terminal_zero || !in_window) {
+            const int b = typed_byte();
+            if (b >= 0) return b;
+        }
+        if (in_window) return window_byte();
+        terminal_wait_typed(KEY_WAIT_SLICE_MS);
+    }
 }
 
 void con_write(const char* text, int len) { terminal_write(text, len); }
@@ -45,7 +86,7 @@ void sleep_ms(unsigned ms) {
 long long now_seconds() { return static_cast<long long>(std::time(nullptr)); }
 
 void shutdown() {
-    terminal_restore();
+    terminal_finish();
     window_close();
 }
 

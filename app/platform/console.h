@@ -1,5 +1,6 @@
 // Console, keyboard and time operations of the program, and the way it ends.
-// Keys come from the console before graphics mode and from the window during it.
+// Keys come from the console before graphics mode and from the display during it (on the
+// SDL backend: the window and the terminal alike).
 // Relies on the selected backend.
 #pragma once
 

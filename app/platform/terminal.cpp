@@ -32,6 +32,7 @@ bool g_end_of_input = false;  // input ended or failed: every read gives Enter f
 termios g_saved{};            // the modes found at start, put back on every way out
 termios g_raw_modes{};        // the modes while reading keys
 volatile sig_atomic_t g_raw = 0;  // whether g_raw_modes are in force
+bool g_hold = false;          // the reading modes stay between reads (graphics mode)
 
 CursorTrack g_cursor;
 TerminalKeys g_keys{};
@@ -40,9 +41,24 @@ bool g_plain_after_cr = false;  // input that is not a terminal: the last byte w
 // Decoded key bytes not read yet.
 KeyRing<QUEUE_SIZE> g_queue;
 
-// An ending signal: the modes go back before the signal takes its course.
+// Whether this process's group is the terminal's foreground job: only then may it change the
+// terminal's modes or queue without being stopped, and only then are the keys typed its own.
+bool foreground() {
+    const pid_t fg = tcgetpgrp(STDIN_FILENO);
+    return fg != -1 && fg == getpgrp();
+}
+
+// What was typed and not read: thrown away at the end, or the shell would run it. Safe in a
+// signal handler.
+void discard_typed() {
+    if (g_have_modes && foreground()) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// An ending signal: the modes go back and what was typed is dropped before the signal takes
+// its course.
 void restore_on_signal() {
     if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+    discard_typed();
 }
 
 void install_stop_handler();
@@ -62,7 +78,15 @@ void on_stop_signal(int) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);  // stopped here until continued
     install_stop_handler();
-    if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+    // Continued in the background (bg), the terminal is the shell's: the reading modes return
+    // with the next read in the foreground.
+    if (g_raw) {
+        if (foreground()) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+        } else {
+            g_raw = 0;
+        }
+    }
     errno = saved_errno;
 }
 
@@ -74,7 +98,7 @@ void install_stop_handler() {
     sigaction(SIGTSTP, &sa, nullptr);
 }
 
-void at_exit_restore() { terminal_restore(); }
+void at_exit_finish() { terminal_finish(); }
 
 void start() {
     if (g_started) return;
@@ -93,7 +117,7 @@ void start() {
         on_ending_signal(restore_on_signal);
         struct sigaction old {};
         if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) install_stop_handler();
-        std::atexit(at_exit_restore);
+        std::atexit(at_exit_finish);
     }
 }
 
@@ -101,6 +125,11 @@ void raw_on() {
     if (!g_have_modes || g_raw) return;
     g_raw = 1;  // first, so that a signal arriving during the change still restores
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+}
+
+// After a read: the terminal's own modes again, unless graphics mode holds the reading modes.
+void raw_off() {
+    if (!g_hold) terminal_restore();
 }
 
 void write_all(const char* text, int len) {
@@ -287,7 +316,7 @@ bool terminal_key_waiting() {
             feed_timeout();
         }
     }
-    terminal_restore();
+    raw_off();
     return g_queue.count > 0 || g_end_of_input;
 }
 
@@ -300,7 +329,7 @@ int terminal_read_key() {
         const bool pending = terminal_key_pending(g_keys);
         if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : -1)) feed_timeout();
     }
-    terminal_restore();
+    raw_off();
     if (g_queue.count == 0) feed_timeout();  // the input ended inside a sequence
     return g_queue.count > 0 ? g_queue.pop() : KEY_ENTER;
 }
@@ -309,6 +338,44 @@ void terminal_restore() {
     if (!g_raw) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
     g_raw = 0;
+}
+
+void terminal_hold_keys(bool on) {
+    start();
+    g_hold = on;
+    if (on) {
+        if (foreground()) raw_on();
+    } else {
+        terminal_restore();
+    }
+}
+
+bool terminal_typed_key_waiting() {
+    start();
+    if (!g_in_tty) return false;
+    // A job in the background leaves the terminal to the one in the foreground.
+    if (g_queue.count == 0 && (g_end_of_input || !foreground())) return false;
+    terminal_key_waiting();
+    return g_queue.count > 0;
+}
+
+void terminal_wait_typed(unsigned ms) {
+    start();
+    if (g_queue.count > 0) return;
+    if (!g_in_tty || g_end_of_input || !foreground()) {
+        terminal_sleep_ms(ms);
+        return;
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(ms));
+}
+
+void terminal_finish() {
+    g_hold = false;
+    terminal_restore();
+    g_queue.clear();
+    g_keys = TerminalKeys{};
+    discard_typed();
 }
 
 void terminal_sleep_ms(unsigned ms) {

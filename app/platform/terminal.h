@@ -28,6 +28,20 @@ int terminal_read_key();
 // Puts the terminal back in the mode it had before any key was read; harmless at any time.
 void terminal_restore();
 
+// While on, the terminal stays in its key-reading mode between reads as well: nothing typed
+// there echoes or waits for a line end, so that it can be read as commands (graphics mode).
+// Off puts the modes back.
+void terminal_hold_keys(bool on);
+// Whether a key byte typed in the terminal is waiting, looking without blocking for longer than
+// the Esc wait. False when standard input is not a terminal, has ended, or belongs to another
+// job in the foreground: only a terminal's own keys count, and never a closed input's Enter.
+bool terminal_typed_key_waiting();
+// Waits up to ms milliseconds, less when something is typed in the terminal.
+void terminal_wait_typed(unsigned ms);
+// The program's end: whatever was typed and not read is discarded, so that none of it reaches
+// the shell, and the modes go back. Also run at exit and on a fatal signal.
+void terminal_finish();
+
 // Waits ms milliseconds, sleeping.
 void terminal_sleep_ms(unsigned ms);
 

@@ -43,13 +43,55 @@ start() {  # display
     tmux -S "$sock" new-session -d -s run -x 120 -y 30 \
         "cd '$work' && DISPLAY=$1 '$BIN'; echo \$? > '$work/status'; sleep 60"
 }
-window_keys() {
+# An interactive shell in a fresh pane, as a user's terminal is; the program is started from it.
+shell_start() {
+    tmux -S "$sock" kill-server 2>/dev/null || true
+    runs=$((runs + 1))
+    sock="$work/tmux$runs.sock"
+    tmux -S "$sock" new-session -d -s run -x 120 -y 30 \
+        "cd '$work' && env -i HOME='$work' PATH='$PATH' TERM=screen PS1='$ ' bash --norc --noprofile -i"
+    wait_pane '$'
+}
+run_from_shell() {  # [display]
+    tmux -S "$sock" send-keys -t run -l "DISPLAY=${1-$DISP} '$BIN'; echo \$? > '$work/status'"
+    tmux -S "$sock" send-keys -t run Enter
+}
+# The shell has read everything typed before this point.
+shell_settled() {
+    rm -f "$work/settled"
+    tmux -S "$sock" send-keys -t run -l "touch '$work/settled'"
+    tmux -S "$sock" send-keys -t run Enter
+    for _ in $(seq 100); do [ -e "$work/settled" ] && return 0; sleep 0.1; done
+    fail "the shell never ran a command after the program"
+}
+window_id() {
     local wid=""
     for _ in $(seq 100); do
         wid=$(DISPLAY=$DISP xdotool search --name '^patrulater$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
         sleep 0.1
     done
     [ -n "$wid" ] || fail "window never appeared"
+    echo "$wid"
+}
+# Whether the panel's rows 1 and 2 (light red help, gone with the panel off) are on screen.
+panel_on() {
+    local wid x y w h
+    wid=$(window_id)
+    eval "$(DISPLAY=$DISP xdotool getwindowgeometry --shell "$wid")"
+    x=$((X + WIDTH / 64)); y=$((Y + 9 * HEIGHT / 350)); w=$((300 * WIDTH / 640)); h=$((18 * HEIGHT / 350))
+    xwd -root -silent -display "$DISP" | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage -unique-colors txt:- |
+        grep -qi "#FF5555"
+}
+wait_panel() {  # on | off
+    for _ in $(seq 50); do
+        if panel_on; then [ "$1" = on ] && return 0; else [ "$1" = off ] && return 0; fi
+        sleep 0.1
+    done
+    fail "the panel never turned $1"
+}
+window_keys() {
+    local wid
+    wid=$(window_id)
     DISPLAY=$DISP xdotool windowfocus --sync "$wid" 2>/dev/null || DISPLAY=$DISP xdotool windowfocus "$wid"
     sleep 0.3
     for k in "$@"; do DISPLAY=$DISP xdotool key --clearmodifiers "$k"; sleep 0.3; done
@@ -91,5 +133,27 @@ out=$(cd "$work" && timeout 20 env DISPLAY= "$BIN" </dev/null 2>&1) && st=0 || s
 [ "$st" = 1 ] || fail "closed input: expected status 1, got $st; output: $out"
 echo "$out" | grep -qF " detectat N = 2" || fail "closed input: no echo of N in: $out"
 echo "$out" | grep -qF "Graphics error: " || fail "closed input: no graphics error in: $out"
+
+# 5. Keys typed in the terminal while the window runs: no echo, the same commands as window keys,
+#    and nothing left over for the shell, which the program was started from.
+shell_start
+run_from_shell
+wait_pane "Dati un nou N"
+tmux -S "$sock" send-keys -t run Enter
+wait_pane " detectat N = 2"
+window_id >/dev/null
+wait_panel on
+# Its 't' turns the panel off; the rest of the line does nothing in the program.
+tmux -S "$sock" send-keys -t run -l "touch leaked-1"
+tmux -S "$sock" send-keys -t run Enter
+wait_panel off
+pane | grep -qF "leaked-1" && fail "the terminal echoed a line typed during the animation"
+tmux -S "$sock" send-keys -t run t
+wait_panel on
+# ESC ends the program; what follows it in the same burst is still unread at the end.
+tmux -S "$sock" send-keys -t run Escape "touch leaked-2" Enter
+wait_status 0
+shell_settled
+for f in leaked-1 leaked-2; do [ ! -e "$work/$f" ] || fail "the shell ran a line typed into the program ($f)"; done
 
 echo "real program: all cases passed"
