@@ -5,6 +5,7 @@ add_library(platform_sdl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_echo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp)
 target_link_libraries(platform_sdl PUBLIC platform platform_present platform_posix)
 if(TARGET SDL2::SDL2)

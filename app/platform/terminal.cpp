@@ -16,6 +16,7 @@
 #include "app/platform/ending_signals.h"
 #include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
+#include "app/platform/terminal_echo.h"
 #include "app/platform/terminal_keys.h"
 
 namespace {
@@ -35,6 +36,9 @@ volatile sig_atomic_t g_raw = 0;  // whether g_raw_modes are in force
 bool g_hold = false;          // the reading modes stay between reads (graphics mode)
 
 CursorTrack g_cursor;
+// The row deleted for a rewrite in place, from its first column up to the next line end.
+EditRow g_edit;
+bool g_editing = false;
 TerminalKeys g_keys{};
 bool g_plain_after_cr = false;  // input that is not a terminal: the last byte was CR
 
@@ -242,14 +246,65 @@ void track_output(CursorTrack& c, const char* text, int len, int width, int heig
     }
 }
 
+namespace {
+
+constexpr int WRITE_CHUNK = 128;  // text bytes turned into their visible form at a time
+
+// Text in visible form, then the cursor moved as the terminal moves it.
+void write_visible(const char* text, int len, int width, int height) {
+    char out[WRITE_CHUNK * VISIBLE_MAX];
+    for (int i = 0; i < len; i += WRITE_CHUNK) {
+        int n = 0;
+        for (int j = i; j < len && j < i + WRITE_CHUNK; ++j)
+            n += visible_form(static_cast<unsigned char>(text[j]), out + n);
+        write_all(out, n);
+        track_output(g_cursor, out, n, width, height);
+    }
+}
+
+// Text without line ends on the row being rewritten. While the row fits the terminal it is
+// written on; once wider, the row is written again as its last part, so that it never wraps
+// (a wrapped row would leave a copy of itself above on every rewrite).
+void write_edit(const char* text, int len, int width, int height) {
+    char out[WRITE_CHUNK * VISIBLE_MAX];
+    for (int i = 0; i < len; i += WRITE_CHUNK) {
+        int n = 0;
+        for (int j = i; j < len && j < i + WRITE_CHUNK; ++j)
+            n += visible_form(static_cast<unsigned char>(text[j]), out + n);
+        g_edit.append(out, n);
+        // The last column stays free: a character there would leave the cursor past the row.
+        if (width <= 0 || g_edit.len < width) {
+            write_all(out, n);
+            track_output(g_cursor, out, n, width, height);
+            continue;
+        }
+        static const char redo[] = "\r\x1b[K";
+        write_all(redo, static_cast<int>(sizeof redo - 1));
+        const char* cells = nullptr;
+        const int shown = g_edit.tail(width - 1, cells);
+        write_all(cells, shown);
+        g_cursor.col = 1 + shown;
+    }
+}
+
+}  // namespace
+
 void terminal_write(const char* text, int len) {
     start();
     if (len <= 0) return;
-    write_all(text, len);
     int width = 0;
     int height = 0;
     screen_size(width, height);
-    track_output(g_cursor, text, len, width, height);
+    if (g_editing) {
+        int end = 0;
+        while (end < len && text[end] != '\n' && text[end] != '\r') ++end;
+        write_edit(text, end, width, height);
+        if (end == len) return;
+        g_editing = false;
+        text += end;
+        len -= end;
+    }
+    write_visible(text, len, width, height);
 }
 
 void terminal_clear() {
@@ -261,10 +316,12 @@ void terminal_clear() {
         write_all("\n", 1);
     }
     g_cursor = CursorTrack{};
+    g_editing = false;
 }
 
 void terminal_goto(int x, int y) {
     start();
+    g_editing = false;
     if (g_out_tty) {
         int width = 0;
         int height = 0;
@@ -296,6 +353,9 @@ void terminal_delete_line() {
     static const char seq[] = "\x1b[M";
     write_all(seq, static_cast<int>(sizeof seq - 1));
     g_cursor.col = 1;
+    // What follows is the row written anew.
+    g_edit.len = 0;
+    g_editing = true;
 }
 
 bool terminal_key_waiting() {

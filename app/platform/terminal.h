@@ -1,11 +1,15 @@
-// The text console on the process's standard input and output: ANSI output with the cursor row
-// tracked from what was written, raw byte-at-a-time key reading that leaves the terminal as it
-// found it on every way out, and plain readable behaviour when either side is not a terminal.
-// Relies on POSIX termios, poll and signals, and on the decoder of terminal_keys.h.
+// The text console on the process's standard input and output: ANSI output in visible form
+// with the cursor row tracked from what was written, raw byte-at-a-time key reading that leaves
+// the terminal as it found it on every way out, and plain readable behaviour when either side
+// is not a terminal. Relies on POSIX termios, poll and signals, on the decoder of
+// terminal_keys.h and the visible forms of terminal_echo.h.
 #pragma once
 
-// Writes text. On a terminal the cursor row follows the line ends and the wrapping at the
-// terminal's width, held within its height.
+// Writes text, each byte that a terminal would obey in its visible form (terminal_echo.h), so
+// that what a user typed is shown and nothing typed can move, wipe or recode the screen. On a
+// terminal the cursor row follows the line ends and the wrapping at the terminal's width, held
+// within its height; the row written after terminal_delete_line never wraps: once wider than
+// the terminal it shows its last part.
 void terminal_write(const char* text, int len);
 // Clears the screen, cursor to column 1 of row 1 (on a terminal; elsewhere only ends a started
 // line).
@@ -16,7 +20,8 @@ void terminal_clear();
 void terminal_goto(int x, int y);
 // The cursor row, 1-based.
 int terminal_row();
-// Deletes the cursor's row (rows below move up); nothing elsewhere than on a terminal.
+// Deletes the cursor's row (rows below move up), which is then rewritten in place up to the
+// next line end; nothing elsewhere than on a terminal.
 void terminal_delete_line();
 
 // Whether a key byte is waiting; never blocks for longer than the wait that tells a lone Esc

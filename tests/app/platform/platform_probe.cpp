@@ -10,6 +10,8 @@
 #include "app/platform/backend_sdl.h"
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
+#include "app/program.h"
+#include "model/mecanism.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ void console_screen() {
     for (int i = 0; i < 10; ++i) con_write("x\n");
     const int last = wherey();
     con_printf("rows %d %d\n", first, last);
+}
+
+// The program's own start-up dialogue on the terminal, then the N it took.
+void console_dialogue() {
+    clrscr();
+    init();
+    con_printf("value %.17g\n", N);
 }
 
 bool open_window() {
@@ -151,6 +160,8 @@ int run(int argc, char** argv) {
         console_eof();
     } else if (std::strcmp(mode, "screen") == 0) {
         console_screen();
+    } else if (std::strcmp(mode, "dialogue") == 0) {
+        console_dialogue();
     } else if (std::strcmp(mode, "window") == 0) {
         window_keys();
     } else if (std::strcmp(mode, "busy") == 0) {
@@ -160,7 +171,7 @@ int run(int argc, char** argv) {
     } else if (std::strcmp(mode, "nowindow") == 0) {
         window_fail();
     } else {
-        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | faults | window | busy | nowindow\n");
+        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | busy | nowindow\n");
         return 64;
     }
     end_program(0);

@@ -4,12 +4,13 @@
 add_executable(platform_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_echo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/present_test.cpp)
 target_link_libraries(platform_sdl_tests PRIVATE platform_sdl GTest::gtest_main)
 gtest_discover_tests(platform_sdl_tests)
 
 add_executable(platform_probe ${CMAKE_CURRENT_LIST_DIR}/platform_probe.cpp)
-target_link_libraries(platform_probe PRIVATE platform_sdl)
+target_link_libraries(platform_probe PRIVATE app platform_sdl)
 
 add_executable(platform_real_tests
   ${CMAKE_CURRENT_LIST_DIR}/terminal_pty_test.cpp

@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <utmp.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -275,6 +277,74 @@ TEST(TerminalPty, OutputSequencesAndRowHeldAtTheBottom) {
     want += "rows 1 5\r\n";
     EXPECT_EQ(p.out, want);
 }
+
+// ---- The dialogue's echo in a real terminal ----
+
+struct EchoCase {
+    const char* name;
+    std::string typed;  // bytes typed before Enter
+    int cols;           // terminal width
+    std::string row;    // the last rewrite of the input row, after its delete-line sequence
+    const char* n;      // the text whose atof N must be
+};
+
+const EchoCase ECHO_CASES[] = {
+    {"AltC", "2\x1b" "c", 80, ": 2^[c", "2"},
+    {"LineDrawingCharset", "3\x1b(0", 80, ": 3^[(0", "3"},
+    {"CtrlLAndCtrlK", "4\x0c\x0b", 80, ": 4^L^K", "4"},
+    {"TabAndDel", "5\t6", 80, ": 5^I6", "5"},
+    // The two bytes of a-breve, then Backspace: one stored byte goes, and with it its form.
+    {"BackspaceAfterTwoByteCharacter", "2\xc4\x83\x7f" "5", 80, ": 2<C4>5", "2"},
+    // An extended key (Left) stores 0 and its code: the line shown stops at the 0, as N does.
+    {"ExtendedKeyEndsTheVisibleLine", "7\x1b[D8", 80, ": 7", "7"},
+    // Wider than the terminal: the row shows its last 19 cells and does not wrap.
+    {"WiderThanTheTerminal", std::string(30, '1'), 20, ": \r\x1b[K" + std::string(19, '1'), "111111111111111111111111111111"},
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
+// Whether every Esc written is one of the console's own sequences (cursor position, clear,
+// delete line, erase to the end of the row) and no other control or high byte was written.
+std::string stray_bytes(const std::string& out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) continue;
+        if (b == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+            size_t j = i + 2;
+            while (j < out.size() && (std::isdigit(static_cast<unsigned char>(out[j])) || out[j] == ';')) ++j;
+            if (j < out.size() && std::strchr("HJMK", out[j]) != nullptr) {
+                i = j;
+                continue;
+            }
+        }
+        return "byte " + std::to_string(b) + " at " + std::to_string(i);
+    }
+    return "";
+}
+
+class TerminalEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(TerminalEcho, ShowsWhatTheDialogueStores) {
+    const EchoCase& c = GetParam();
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"dialogue"}, 24, c.cols));
+    ASSERT_TRUE(read_until(p.master, p.out, "prestabilit", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000)) << "the dialogue never read keys";
+    p.type(c.typed + "\r");
+    ASSERT_TRUE(read_until(p.master, p.out, "value ", 10000)) << "probe output: " << p.out;
+    ASSERT_TRUE(read_until(p.master, p.out, "\n", 5000));
+    const size_t echo = p.out.find("\r\n detectat N = ");
+    ASSERT_NE(echo, std::string::npos) << p.out;
+    const size_t row = p.out.rfind("\x1b[M", echo);
+    ASSERT_NE(row, std::string::npos) << p.out;
+    EXPECT_EQ(p.out.substr(row + 3, echo - row - 3), c.row) << "typed " << testing::PrintToString(c.typed);
+    EXPECT_EQ(stray_bytes(p.out), "") << "in the output " << testing::PrintToString(p.out);
+    const size_t value = p.out.find("value ");
+    EXPECT_EQ(std::strtod(p.out.c_str() + value + 6, nullptr), std::atof(c.n)) << p.out.substr(value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalEcho, ::testing::ValuesIn(ECHO_CASES),
+                         [](const ::testing::TestParamInfo<EchoCase>& i) { return std::string(i.param.name); });
 
 // ---- The probe with plain pipes ----
 
