@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "app/platform/ending_signals.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int ROW_CAP = 1000000000;  // rows counted on output that is not a terminal stop here
 constexpr int QUEUE_SIZE = 256;      // decoded key bytes not read yet
 constexpr int READ_CHUNK = 64;       // bytes taken from the terminal per read
+constexpr int REPORT_WAIT_MS = 500;  // longest wait for the terminal's cursor position report
 
 bool g_started = false;
 bool g_in_tty = false;
@@ -36,6 +38,10 @@ volatile sig_atomic_t g_raw = 0;  // whether g_raw_modes are in force
 bool g_hold = false;          // the reading modes stay between reads (graphics mode)
 
 CursorTrack g_cursor;
+// The cursor may have moved without us: the program was stopped and resumed (the shell wrote
+// its lines meanwhile) or the terminal was resized (its rows reflowed).
+volatile sig_atomic_t g_cursor_stale = 0;
+bool g_no_reports = false;  // the terminal left a position request unanswered: not asked again
 // The row deleted for a rewrite in place, from its first column up to the next line end.
 EditRow g_edit;
 bool g_editing = false;
@@ -102,6 +108,18 @@ void install_stop_handler() {
     sigaction(SIGTSTP, &sa, nullptr);
 }
 
+void on_resume_or_resize(int) { g_cursor_stale = 1; }
+
+void install_flag_handler(int sig) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = on_resume_or_resize;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
 void at_exit_finish() { terminal_finish(); }
 
 void start() {
@@ -121,6 +139,8 @@ void start() {
         on_ending_signal(restore_on_signal);
         struct sigaction old {};
         if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) install_stop_handler();
+        install_flag_handler(SIGCONT);
+        install_flag_handler(SIGWINCH);
         std::atexit(at_exit_finish);
     }
 }
@@ -342,8 +362,72 @@ void terminal_goto(int x, int y) {
     g_cursor.row = clamp_int(y, 1, ROW_CAP);
 }
 
+namespace {
+
+long long monotonic_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Asks the terminal where its cursor is and takes the answer as the tracked position. Keys typed
+// meanwhile, before or after the answer, are decoded as keys. A terminal that does not answer
+// keeps the tracked position.
+void ask_cursor() {
+    g_cursor_stale = 0;
+    if (g_no_reports || !g_have_modes || !g_out_tty || !foreground()) return;
+    raw_on();  // the answer comes as input: unechoed, without waiting for a line end
+    static const char ask[] = "\x1b[6n";
+    write_all(ask, static_cast<int>(sizeof ask - 1));
+    unsigned char buf[READ_CHUNK];
+    int n = 0;
+    CursorReport r;
+    bool found = false;
+    const long long end = monotonic_ms() + REPORT_WAIT_MS;
+    while (!found && !g_end_of_input) {
+        const long long left = end - monotonic_ms();
+        if (left <= 0) break;
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t got = read(STDIN_FILENO, buf + n, static_cast<size_t>(READ_CHUNK - n));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            g_end_of_input = true;
+            break;
+        }
+        n += static_cast<int>(got);
+        found = find_cursor_report(buf, n, r);
+        if (!found && n == READ_CHUNK) {
+            // Keys typed without a pause: the older half goes to the keys, the newer half may
+            // hold the start of the answer.
+            constexpr int KEEP = READ_CHUNK / 2;
+            feed_decoder(buf, n - KEEP);
+            std::memmove(buf, buf + n - KEEP, KEEP);
+            n = KEEP;
+        }
+    }
+    if (found) {
+        feed_decoder(buf, r.at);
+        feed_decoder(buf + r.at + r.len, n - r.at - r.len);
+        int width = 0;
+        int height = 0;
+        screen_size(width, height);
+        g_cursor.row = clamp_int(r.row, 1, height > 0 ? height : ROW_CAP);
+        g_cursor.col = clamp_int(r.col, 1, width > 0 ? width : ROW_CAP);
+    } else {
+        feed_decoder(buf, n);
+        g_no_reports = true;
+    }
+    raw_off();
+}
+
+}  // namespace
+
 int terminal_row() {
     start();
+    if (g_cursor_stale) ask_cursor();
     return g_cursor.row;
 }
 

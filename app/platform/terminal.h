@@ -18,7 +18,9 @@ void terminal_clear();
 // when x is 1 and the output is not at the start of a line, so that rewritten lines follow one
 // another.
 void terminal_goto(int x, int y);
-// The cursor row, 1-based.
+// The cursor row, 1-based. After the program was resumed or the terminal resized, the cursor
+// may have moved without us: the terminal is asked where it is (once it has left a question
+// unanswered, no more).
 int terminal_row();
 // Deletes the cursor's row (rows below move up), which is then rewritten in place up to the
 // next line end; nothing elsewhere than on a terminal.

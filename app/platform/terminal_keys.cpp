@@ -212,3 +212,28 @@ int terminal_key_timeout(TerminalKeys& k, unsigned char out[TERMINAL_KEY_MAX_BYT
 bool terminal_key_pending(const TerminalKeys& k) {
     return k.state != State::ground;
 }
+
+bool find_cursor_report(const unsigned char* bytes, int n, CursorReport& r) {
+    constexpr int DIGITS_MAX = 5;  // no terminal has 100000 rows or columns
+    for (int at = 0; at + 1 < n; ++at) {
+        if (bytes[at] != 27 || bytes[at + 1] != '[') continue;
+        int i = at + 2;
+        int values[2] = {0, 0};
+        bool ok = true;
+        for (int v = 0; v < 2 && ok; ++v) {
+            const int first = i;
+            while (i < n && i - first < DIGITS_MAX && bytes[i] >= '0' && bytes[i] <= '9')
+                values[v] = values[v] * 10 + (bytes[i++] - '0');
+            const unsigned char end = v == 0 ? ';' : 'R';
+            ok = i > first && i < n && bytes[i] == end;
+            ++i;
+        }
+        if (!ok || values[0] < 1 || values[1] < 1) continue;
+        r.at = at;
+        r.len = i - at;
+        r.row = values[0];
+        r.col = values[1];
+        return true;
+    }
+    return false;
+}

@@ -35,3 +35,14 @@ int terminal_key_timeout(TerminalKeys& k, unsigned char out[TERMINAL_KEY_MAX_BYT
 // Whether the decoder is inside a sequence, so that the caller should wait for more bytes and
 // then call terminal_key_timeout.
 bool terminal_key_pending(const TerminalKeys& k);
+
+// The answer to a cursor position request (ESC [ 6 n): ESC [ row ; col R.
+struct CursorReport {
+    int at = 0;   // first byte of the report in the bytes searched
+    int len = 0;  // its length
+    int row = 0;  // 1-based
+    int col = 0;
+};
+// Finds the first cursor position report in n bytes that the terminal sent (keys typed may
+// come before and after it); false when there is none, or none complete yet.
+bool find_cursor_report(const unsigned char* bytes, int n, CursorReport& r);

@@ -53,7 +53,8 @@ shell_start() {
     wait_pane '$'
 }
 run_from_shell() {  # [display]
-    tmux -S "$sock" send-keys -t run -l "DISPLAY=${1-$DISP} '$BIN'; echo \$? > '$work/status'"
+    # One job for the program and the record of its status, so that Ctrl-Z stops both.
+    tmux -S "$sock" send-keys -t run -l "DISPLAY=${1-$DISP} sh -c '\"\$0\"; echo \$? > status' '$BIN'"
     tmux -S "$sock" send-keys -t run Enter
 }
 # The shell has read everything typed before this point.
@@ -155,5 +156,30 @@ tmux -S "$sock" send-keys -t run Escape "touch leaked-2" Enter
 wait_status 0
 shell_settled
 for f in leaked-1 leaked-2; do [ ! -e "$work/$f" ] || fail "the shell ran a line typed into the program ($f)"; done
+
+# 6. Ctrl-Z and fg in the dialogue: the shell's lines move the cursor, and the input row is
+#    rewritten where the cursor is, below them, not over the row it was on before.
+shell_start
+run_from_shell ""
+wait_pane "Dati un nou N"
+tmux -S "$sock" send-keys -t run 3
+wait_pane ": 3"
+tmux -S "$sock" send-keys -t run C-z
+wait_pane "Stopped"
+tmux -S "$sock" send-keys -t run fg Enter
+# The shell names the job it continues, then gives it the terminal: keys typed from then on
+# are the program's, once it reads them unechoed again.
+for _ in $(seq 100); do pane | awk '/^\$ fg$/ { f = 1; next } f && /^DISPLAY=/ { ok = 1 } END { exit !ok }' && break; sleep 0.1; done
+tty=$(tmux -S "$sock" display -p -t run '#{pane_tty}')
+for _ in $(seq 100); do stty -a -F "$tty" | grep -qw -- -icanon && break; sleep 0.1; done
+tmux -S "$sock" send-keys -t run 4
+wait_pane ": 34"
+pane | awk '/Stopped/ { s = NR } /^: 34$/ { r = NR } END { exit !(s && r > s) }' ||
+    fail "the input row was not rewritten below the shell's lines"
+tmux -S "$sock" send-keys -t run Enter
+wait_pane " detectat N = 34"
+wait_pane "Press any key to halt:" 15
+tmux -S "$sock" send-keys -t run x
+wait_status 1
 
 echo "real program: all cases passed"

@@ -97,3 +97,36 @@ TEST(TerminalKeys, PendingOnlyInsideASequence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalCursorReport, FoundAmongTypedKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool found;
+        int at, len, row, col;
+    };
+    const Case cases[] = {
+        {"alone", "\x1b[12;1R", true, 0, 7, 12, 1},
+        {"after and before keys", "34\x1b[3;17R5", true, 2, 7, 3, 17},
+        {"after an arrow key", "\x1b[D\x1b[24;80R", true, 3, 8, 24, 80},
+        {"not complete yet", "\x1b[12;", false, 0, 0, 0, 0},
+        {"a key's sequence is no report", "\x1b[1;5A\x1b[5~", false, 0, 0, 0, 0},
+        {"a missing column", "\x1b[12;R", false, 0, 0, 0, 0},
+        {"row 0 is no position", "\x1b[0;1R", false, 0, 0, 0, 0},
+        {"too many digits", "\x1b[1234567;1R", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CursorReport r;
+        const bool found = find_cursor_report(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                              static_cast<int>(c.bytes.size()), r);
+        ASSERT_EQ(found, c.found) << c.name;
+        if (!found) continue;
+        EXPECT_TRUE(r.at == c.at && r.len == c.len && r.row == c.row && r.col == c.col)
+            << c.name << ": expected at " << c.at << " len " << c.len << " row " << c.row << " col " << c.col
+            << ", got at " << r.at << " len " << r.len << " row " << r.row << " col " << r.col;
+    }
+}
+
+}  // namespace

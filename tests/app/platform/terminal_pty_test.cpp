@@ -346,6 +346,56 @@ TEST_P(TerminalEcho, ShowsWhatTheDialogueStores) {
 INSTANTIATE_TEST_SUITE_P(Table, TerminalEcho, ::testing::ValuesIn(ECHO_CASES),
                          [](const ::testing::TestParamInfo<EchoCase>& i) { return std::string(i.param.name); });
 
+// ---- The row rewritten where the cursor is after a resume ----
+
+struct ResumeCase {
+    const char* name;
+    const char* answer;  // the terminal's answer to the position request, or nullptr
+    const char* row_at;  // where the input row is then rewritten
+    const char* n;       // the text whose atof N must be
+};
+
+const ResumeCase RESUME_CASES[] = {
+    {"AnsweredRow", "\x1b[9;1R", "\x1b[9;1H\x1b[M: 34", "34"},
+    // A key typed just before the answer is still a key.
+    {"KeyBeforeTheAnswer", "5\x1b[9;1R", "\x1b[9;1H\x1b[M: 345", "345"},
+    // No answer: the row as tracked, the prompt's row 5.
+    {"NoAnswer", nullptr, "\x1b[5;1H\x1b[M: 34", "34"},
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalResume : public ::testing::TestWithParam<ResumeCase> {};
+
+// As after Ctrl-Z and fg: the program is continued, the shell's lines moved the cursor down,
+// and the next key's rewrite of the input row asks the terminal where the cursor is.
+TEST_P(TerminalResume, InputRowRewrittenWhereTheCursorIs) {
+    const ResumeCase& c = GetParam();
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"dialogue"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "prestabilit", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000));
+    p.type("3");
+    ASSERT_TRUE(read_until(p.master, p.out, ": 3", 5000)) << p.out;
+    kill(p.pid, SIGCONT);
+    const std::string shell = "\r\n[1]+  Stopped   patrulater\r\n$ fg\r\npatrulater\r\n";
+    ASSERT_EQ(write(p.slave, shell.data(), shell.size()), static_cast<ssize_t>(shell.size()));
+    p.type("4");
+    ASSERT_TRUE(read_until(p.master, p.out, "\x1b[6n", 5000)) << "no position request in " << p.out;
+    if (c.answer != nullptr) p.type(c.answer);
+    ASSERT_TRUE(read_until(p.master, p.out, c.row_at, 5000))
+        << "expected the row at " << testing::PrintToString(std::string(c.row_at)) << " in "
+        << testing::PrintToString(p.out);
+    p.type("\r");
+    ASSERT_TRUE(read_until(p.master, p.out, "value ", 10000)) << p.out;
+    ASSERT_TRUE(read_until(p.master, p.out, "\n", 5000));
+    const size_t value = p.out.find("value ");
+    EXPECT_EQ(std::strtod(p.out.c_str() + value + 6, nullptr), std::atof(c.n)) << p.out.substr(value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalResume, ::testing::ValuesIn(RESUME_CASES),
+                         [](const ::testing::TestParamInfo<ResumeCase>& i) { return std::string(i.param.name); });
+
 // ---- The probe with plain pipes ----
 
 struct PipeRun {
