@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     case ParseResult::run:
         break;
     }
+    for (const std::string& n : o.n_texts) {
+        const std::string warning = n_text_warning(n);
+        if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", PROGRAM, warning.c_str());
+    }
     // The bar would mix into an output that goes where standard error goes.
     const bool progress = ::isatty(2) != 0 && !outputs_reach_stderr(output_claims(o));
     const ExportResult r = run_export(o, progress);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -366,4 +367,21 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;
     return ParseResult::run;
+}
+
+std::string n_text_warning(const std::string& n_text) {
+    const char* text = n_text.c_str();
+    char* end = nullptr;
+    // The dialogue's atof is strtod without its end.
+    const double n = std::strtod(text, &end);
+    if (end == text) return "";
+    const char* rest = end;
+    while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
+    if (*rest == '\0') return "";
+    char taken[40];
+    std::snprintf(taken, sizeof taken, "%g", n);
+    std::string w = "--N '" + n_text + "' is read as " + taken +
+                    ": N is read up to the first character that is not part of a number";
+    if (*end == ',') w += "; write a decimal point, not a comma";
+    return w;
 }

@@ -54,3 +54,9 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
 
 // The --help text.
 const char* usage_text();
+
+// When the dialogue reads only the start of an --N text as the number (it reads up to the first
+// character that is not part of one, so the decimal comma of "2,5" gives 2), one line saying
+// what N becomes; "" when the whole text is the number (blanks around it aside), or when no
+// number begins it (the dialogue refuses that one itself).
+std::string n_text_warning(const std::string& n_text);

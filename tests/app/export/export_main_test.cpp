@@ -185,6 +185,42 @@ TEST(ExportTool, ErrorsGiveOneLineAndTheirStatus) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
+TEST(ExportTool, NReadOnlyInPartIsWarnedOf) {
+    ScratchDir dir;
+    struct Case {
+        const char* n;
+        const char* warning;  // "" for none
+        const char* csv_n;    // the N of the run, as its table has it
+    };
+    const Case cases[] = {
+        {"2,5", "patrulater-export: warning: --N '2,5' is read as 2: N is read up to the first character that is "
+                "not part of a number; write a decimal point, not a comma\n", "2"},
+        {"3x", "patrulater-export: warning: --N '3x' is read as 3: N is read up to the first character that is not "
+               "part of a number\n", "3"},
+        {"2.5", "", "2.5"},
+        {" 2.5 ", "", "2.5"},
+    };
+    for (const Case& c : cases) {
+        const std::string csv = dir.file("n.csv");
+        std::string out, err;
+        EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 1 --N " + sh_quote(c.n) + " --csv " + sh_quote(csv), &out, &err), 0)
+            << c.n;
+        EXPECT_EQ(err, c.warning) << "--N " << c.n;
+        const auto rows = lines(read_file(csv));
+        ASSERT_EQ(rows.size(), 2u) << c.n;
+        // The N column, by its place in the header.
+        auto cell = [](const std::string& row, int index) {
+            std::size_t at = 0;
+            for (int i = 0; i < index; ++i) at = row.find(',', at) + 1;
+            return row.substr(at, row.find(',', at) - at);
+        };
+        int n_index = 0;
+        while (n_index < 100 && cell(rows[0], n_index) != "N") ++n_index;
+        ASSERT_LT(n_index, 100) << "no N column in " << rows[0];
+        EXPECT_EQ(cell(rows[1], n_index), c.csv_n) << "--N " << c.n;
+    }
+}
+
 TEST(ExportTool, ImageMagickListsTheGifFrames) {
     if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick identify not installed";
     ScratchDir dir;
