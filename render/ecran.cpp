@@ -29,6 +29,78 @@ namespace {
 // Pixel coordinates are clamped well inside the int range; the graphics layer clips any int,
 // so a point far off screen (a huge zoom or an enormous N) only loses what would not show.
 constexpr double PIXEL_LIMIT = 1e9;
+
+// A point of the segment from (x1, y1) to (x2, y2) where it crosses a side of the pixel range:
+// at parameter t from the first end, or equally 1 - t from the second. The parameter is taken
+// from the nearer end, computed directly from that end, so that a far end point does not cost
+// the crossing its precision; the coordinate of the side itself is set exactly.
+struct Crossing {
+    double t;       // from the first end
+    double u;       // from the second end, 1 - t computed on its own
+    bool x_side;    // the side is x = edge (else y = edge)
+    double edge;
+};
+
+void cross_at(const Crossing& c, double x1, double y1, double x2, double y2, double& x, double& y) {
+    // Halves: the difference of two finite doubles may overflow, their halves' never does.
+    const double dx = x2 / 2 - x1 / 2;
+    const double dy = y2 / 2 - y1 / 2;
+    if (c.t <= 0.5) {
+        x = x1 + 2 * (c.t * dx);
+        y = y1 + 2 * (c.t * dy);
+    } else {
+        x = x2 - 2 * (c.u * dx);
+        y = y2 - 2 * (c.u * dy);
+    }
+    if (c.x_side) {
+        x = c.edge;
+    } else {
+        y = c.edge;
+    }
+}
+
+// Cuts the segment to the part that lies within +-PIXEL_LIMIT on both axes, along its own line
+// (clamping each coordinate on its own would change its slope). False when no part lies there.
+// A segment already within the range is left exactly as it is.
+bool clip_to_pixel_range(double& x1, double& y1, double& x2, double& y2) {
+    const double L = PIXEL_LIMIT;
+    if (std::fabs(x1) <= L && std::fabs(y1) <= L && std::fabs(x2) <= L && std::fabs(y2) <= L) return true;
+    // Liang-Barsky on the halves of the coordinates (the parameters do not change with scale).
+    const double hx1 = x1 / 2, hy1 = y1 / 2, hx2 = x2 / 2, hy2 = y2 / 2;
+    Crossing enter{0, 1, true, 0};
+    Crossing leave{1, 0, true, 0};
+    bool entered = false;
+    bool left = false;
+    for (int side = 0; side < 4; ++side) {
+        const bool x_side = side < 2;
+        const double edge = (side % 2 == 0) ? -L : L;
+        const double a = x_side ? hx1 : hy1;
+        const double b = x_side ? hx2 : hy2;
+        const double h = edge / 2;
+        // Inside this side means beyond -L (side 0, 2) or below L (side 1, 3).
+        const bool a_in = side % 2 == 0 ? a >= h : a <= h;
+        const bool b_in = side % 2 == 0 ? b >= h : b <= h;
+        if (!a_in && !b_in) return false;
+        if (a_in && b_in) continue;
+        const Crossing c{(h - a) / (b - a), (h - b) / (a - b), x_side, edge};
+        if (!a_in) {  // the segment comes in through this side
+            if (!entered || c.t > enter.t) enter = c;
+            entered = true;
+        } else {  // it goes out through it
+            if (!left || c.t < leave.t) leave = c;
+            left = true;
+        }
+    }
+    if (entered && left && enter.t > leave.t) return false;
+    double nx1 = x1, ny1 = y1, nx2 = x2, ny2 = y2;
+    if (entered) cross_at(enter, x1, y1, x2, y2, nx1, ny1);
+    if (left) cross_at(leave, x1, y1, x2, y2, nx2, ny2);
+    x1 = nx1;
+    y1 = ny1;
+    x2 = nx2;
+    y2 = ny2;
+    return true;
+}
 }  // namespace
 
 int to_pixel(double v) {
@@ -53,8 +125,15 @@ void linie(CPunct p1, CPunct p2, int culoare, int stil) {
     // The origin is truncated first; since it holds whole pixels this gives the point form.
     const int ox = to_pixel(O.x);
     const int oy = to_pixel(O.y);
-    line(to_pixel(ox + p1.x * zoom), to_pixel(oy - p1.y * zoom * asp),
-         to_pixel(ox + p2.x * zoom), to_pixel(oy - p2.y * zoom * asp));
+    double x1 = ox + p1.x * zoom;
+    double y1 = oy - p1.y * zoom * asp;
+    double x2 = ox + p2.x * zoom;
+    double y2 = oy - p2.y * zoom * asp;
+    // A segment reaching beyond the pixel range is cut along its line first; one with an end
+    // that is not a finite number has no line to follow, and its coordinates are clamped.
+    const bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+    if (!finite || clip_to_pixel_range(x1, y1, x2, y2))
+        line(to_pixel(x1), to_pixel(y1), to_pixel(x2), to_pixel(y2));
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 

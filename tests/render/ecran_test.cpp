@@ -162,6 +162,54 @@ TEST_F(Ecran, LinieSegmentFormTruncatesAndClips) {
     EXPECT_EQ(pixel(329, 175), 0);
 }
 
+// Segments reaching far beyond the pixel range (a velocity arrow at a huge zoom) keep their true
+// slope: every pixel drawn lies on the line through the end points, across the whole screen.
+TEST_F(Ecran, LongSegmentsKeepTheirTrueLine) {
+    struct Case {
+        const char* name;
+        CPunct p1, p2;
+        int style;
+        double slack;  // pixels off the true line allowed: rounding, and the thick line's sides
+    };
+    // In world metres at zoom 87: the line of slope -1/2 through the origin, which is drawn as
+    // y = 175 + (x - 330) / 2 on the screen.
+    const Case cases[] = {
+        {"near end first", CPunct(0, 0), CPunct(2e7, -1e7), 0, 1},
+        {"far end first", CPunct(2e7, -1e7), CPunct(0, 0), 0, 1},
+        {"both ends far, across the screen", CPunct(-2e7, 1e7), CPunct(2e7, -1e7), 0, 1},
+        {"far end near the largest doubles", CPunct(2e300, -1e300), CPunct(0, 0), 0, 1},
+        {"dotted", CPunct(-2e7, 1e7), CPunct(2e7, -1e7), 2, 1},
+        {"thick", CPunct(0, 0), CPunct(2e9, -1e9), 1, 2},
+    };
+    zoom = 87;
+    for (const Case& c : cases) {
+        clear_page();
+        linie(c.p1, c.p2, 14, c.style);
+        const Page& page = page_data(active_page());
+        long lit = 0;
+        int first_x = SCREEN_W, last_x = -1;
+        std::string off;
+        for (int y = 0; y < SCREEN_H; y++) {
+            for (int x = 0; x < SCREEN_W; x++) {
+                if (page.px[y][x] == 0) continue;
+                ++lit;
+                first_x = std::min(first_x, x);
+                last_x = std::max(last_x, x);
+                const double want = 175 + (x - 330) / 2.0;
+                if (std::fabs(y - want) > c.slack && off.empty())
+                    off = "(" + std::to_string(x) + ", " + std::to_string(y) + "), expected y near " + std::to_string(want);
+            }
+        }
+        EXPECT_EQ(off, "") << c.name << ": a pixel off the true line";
+        // From the origin (or the left edge) to the right edge; a dotted line may end on a gap.
+        const int gap = c.style == 2 ? 3 : 0;
+        const int from = c.p1.x < 0 ? 0 : 330;
+        EXPECT_TRUE(first_x >= from && first_x <= from + gap) << c.name << ": first column " << first_x;
+        EXPECT_GE(last_x, SCREEN_W - 1 - gap) << c.name;
+        EXPECT_GE(lit, c.style == 2 ? (last_x - first_x) / 2 : last_x - first_x) << c.name;
+    }
+}
+
 TEST_F(Ecran, VectorNeedsPreviousPositionWithoutZeroCoordinate) {
     zoom = 87;
     const CPunct none[] = {CPunct(0, 0), CPunct(0.5, 0), CPunct(0, 3)};
