@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -194,6 +195,14 @@ void redraw() {
     SDL_RenderPresent(g_renderer);
 }
 
+// Full screen at the desktop's own resolution, the picture letterboxed at the largest whole
+// factor, or back to the window.
+void toggle_full_screen() {
+    const Uint32 full = SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(g_window, full == SDL_WINDOW_FULLSCREEN_DESKTOP ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw();
+}
+
 void handle_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -222,6 +231,11 @@ void handle_event(const SDL_Event& e) {
             redraw();
             break;
         default: {
+            // F11 is the window's own: full screen on or off, never a key of the program.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+                if (e.key.repeat == 0) toggle_full_screen();
+                break;
+            }
             unsigned char bytes[WINDOW_KEY_MAX_BYTES];
             g_ring.push(bytes, window_key_bytes(e, bytes));
             break;
@@ -234,11 +248,18 @@ void pump() {
     for (int i = 0; i < EVENTS_PER_PUMP && SDL_PollEvent(&e) == 1; ++i) handle_event(e);
 }
 
-// The whole factor for the window's first size: 2, or 1 when the desktop cannot hold 2.
+// The whole factor for the window's first size: the largest at which the picture fits the
+// usable area of the display (the desktop less its panels and docks), at least 1.
 int start_scale() {
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 2;
-    return (mode.w >= 2 * SCREEN_W && mode.h >= 2 * SCREEN_H) ? 2 : 1;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 1;
+        area.w = mode.w;
+        area.h = mode.h;
+    }
+    const int k = std::min(area.w / SCREEN_W, area.h / SCREEN_H);
+    return k < 1 ? 1 : k;
 }
 
 bool fail(char* err, int errlen) {

@@ -1,6 +1,8 @@
 // The SDL2 window that shows the visual page: a whole-factor scaled, letterboxed, crisp picture
-// that redraws itself on expose and resize, and the window's keyboard as getch bytes.
-// Closing the window ends the program at once with status 0 (end_program of console.h).
+// that redraws itself on expose and resize, and the window's keyboard as getch bytes. It opens
+// at the largest whole factor that fits the display's usable area; F11 toggles full screen and
+// is no key of the program. Closing the window ends the program at once with status 0
+// (end_program of console.h).
 // Relies on SDL2, present.h and window_keys.h.
 #pragma once
 

@@ -14,6 +14,7 @@
 
 #include "tests/app/platform/real_test_util.h"
 #include "tests/app/platform/x_close.h"
+#include "tests/app/platform/x_wm_watch.h"
 
 namespace {
 
@@ -128,14 +129,18 @@ protected:
     std::string window_;
     int wx_ = 0, wy_ = 0, ww_ = 0, wh_ = 0;
 
-    void SetUp() override {
-        for (const char* p : {"Xvfb", "xdotool", "xwd"}) {
+    void SetUp() override { start_server("1280x1024x24"); }
+
+    // An X server with one screen of this size (WxHxDEPTH). It keeps the root's properties when
+    // its clients leave, so that a test can set the desktop's usable area before a window comes.
+    void start_server(const std::string& screen) {
+        for (const char* p : {"Xvfb", "xdotool", "xwd", "xprop"}) {
             if (!real_test::have_program(p)) GTEST_SKIP() << p << " is not installed (scripts/install-deps)";
         }
         // Xvfb picks a free display itself and writes its number once it accepts connections.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = real_test::spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+        xvfb_ = real_test::spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-noreset", "-nolisten",
                                   "tcp"},
                                  {}, -1, -1, true, fds[1]);
         close(fds[1]);
@@ -314,6 +319,70 @@ TEST_F(WindowXvfb, CloseWhileRunningFramesEndsWithStatusZero) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected exit status 0, got "
                                                                 << describe(status);
 }
+
+// F11 asks the window manager for full screen, and for the window again; the program never
+// reads it as a key. (Xvfb has no window manager to carry the request out: the test reads the
+// request as a window manager receives it.)
+TEST_F(WindowXvfb, F11TogglesFullScreenAndIsNoKey) {
+    xclose::FullScreenWatch watch;
+    std::string why;
+    ASSERT_TRUE(watch.start(display_, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(start_probe("window"));
+    focus();
+    const auto window = static_cast<std::uint32_t>(std::stoul(window_));
+    ASSERT_EQ(xdotool("key F11"), 0);
+    EXPECT_EQ(watch.next_request(window, 5000), 1) << "expected a request for full screen on";
+    ASSERT_EQ(xdotool("key a F11 b"), 0);
+    EXPECT_EQ(watch.next_request(window, 5000), 0) << "expected a request for full screen off";
+    ASSERT_TRUE(read_until(probe_out_, out_, "key 98\n", 5000)) << out_;
+    EXPECT_EQ(out_, "ready\nkey 97\nkey 98\n") << "F11 must not reach the program";
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+}
+
+// The window's first size: the largest whole factor that fits the usable area of the display
+// (its size less the desktop's panels, _NET_WORKAREA), at least 1; the picture crisp at it.
+struct ScaleCase {
+    const char* name;
+    const char* screen;
+    const char* usable;  // the desktop's usable area, "" for the whole screen
+    int scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+const ScaleCase SCALE_CASES[] = {
+    {"Laptop", "1366x768x24", "", 2},
+    {"LaptopWithAPanel", "1366x768x24", "0, 27, 1366, 741", 2},
+    {"LaptopWithATallPanel", "1366x768x24", "0, 78, 1366, 690", 1},
+    {"SmallScreen", "800x600x24", "", 1},
+    {"LargeScreen", "1920x1200x24", "", 3},
+    {"HighDensityScreen", "3840x2160x24", "0, 0, 3840, 2124", 6},
+};
+
+class WindowScale : public WindowXvfb, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    void SetUp() override { start_server(GetParam().screen); }
+};
+
+TEST_P(WindowScale, LargestWholeFactorThatFitsTheUsableArea) {
+    const ScaleCase& c = GetParam();
+    if (c.usable[0] != 0) {
+        std::string o;
+        ASSERT_EQ(run_command(std::string("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '") + c.usable + "'",
+                              x_env(), o, 5000),
+                  0);
+    }
+    ASSERT_NO_FATAL_FAILURE(start_probe("window"));
+    EXPECT_EQ(ww_, 640 * c.scale) << c.name << ": expected the width at " << c.scale << "x";
+    EXPECT_EQ(wh_, 350 * c.scale) << c.name << ": expected the height at " << c.scale << "x";
+    EXPECT_EQ(wrong_spots(PAGE0_SPOTS, std::size(PAGE0_SPOTS), 0, 0, c.scale), "") << c.name;
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowScale, ::testing::ValuesIn(SCALE_CASES),
+                         [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
 
 TEST(WindowNoDisplay, OpenFailsWithSdlsReason) {
     int fds[2];

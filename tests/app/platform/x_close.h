@@ -1,6 +1,6 @@
 // A window manager's close button without a window manager: the WM_DELETE_WINDOW message
 // spoken in the X protocol over the display's local socket, for the window tests and the probe
-// that the fault tests run.
+// that the fault tests run; the connection and atom helpers that x_wm_watch.h shares.
 #pragma once
 
 #include <poll.h>
@@ -53,10 +53,10 @@ inline std::uint32_t get32(const unsigned char* b) {
     return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
 }
 
-// Sends WM_DELETE_WINDOW to the window, the message with which a window manager asks a window
-// to close. Speaks the X protocol (little-endian, no authorisation, as Xvfb takes local clients)
-// over the display's local socket. Returns false with the reason in why.
-inline bool send_wm_delete(const std::string& display, std::uint32_t window, std::string& why) {
+// A connection to the display's local socket in the X protocol (little-endian, no
+// authorisation, as Xvfb takes local clients), set up; rest holds the set-up reply's data.
+// Returns the descriptor, or -1 with the reason in why.
+inline int connect_display(const std::string& display, std::vector<unsigned char>& rest, std::string& why) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", std::atoi(display.c_str() + 1));
@@ -64,41 +64,54 @@ inline bool send_wm_delete(const std::string& display, std::uint32_t window, std
     if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         why = std::string("cannot connect to ") + addr.sun_path;
         if (fd >= 0) close(fd);
-        return false;
+        return -1;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
     const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     unsigned char head[8];
     if (!write_exact(fd, setup, sizeof setup) || !read_exact(fd, head, sizeof head) || head[0] != 1) {
         why = "connection set-up refused";
-        return false;
+        close(fd);
+        return -1;
     }
-    std::vector<unsigned char> rest((head[6] | head[7] << 8) * 4u);
+    rest.assign((head[6] | head[7] << 8) * 4u, 0);
     if (!read_exact(fd, rest.data(), rest.size())) {
         why = "connection set-up cut short";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The atom of a name, made if need be; false when the server did not answer.
+inline bool intern_atom(int fd, const char* name, std::uint32_t& atom) {
+    const size_t len = std::strlen(name);
+    const size_t padded = (len + 3) & ~size_t{3};
+    std::vector<unsigned char> req(8 + padded, 0);
+    req[0] = 16;  // InternAtom, creating it if need be
+    put16(&req[2], static_cast<std::uint32_t>(req.size() / 4));
+    put16(&req[4], static_cast<std::uint32_t>(len));
+    std::memcpy(&req[8], name, len);
+    unsigned char reply[32];
+    if (!write_exact(fd, req.data(), req.size()) || !read_exact(fd, reply, sizeof reply) || reply[0] != 1) {
         return false;
     }
-    auto intern = [&](const char* name, std::uint32_t& atom) {
-        const size_t len = std::strlen(name);
-        const size_t padded = (len + 3) & ~size_t{3};
-        std::vector<unsigned char> req(8 + padded, 0);
-        req[0] = 16;  // InternAtom, creating it if need be
-        put16(&req[2], static_cast<std::uint32_t>(req.size() / 4));
-        put16(&req[4], static_cast<std::uint32_t>(len));
-        std::memcpy(&req[8], name, len);
-        unsigned char reply[32];
-        if (!write_exact(fd, req.data(), req.size()) || !read_exact(fd, reply, sizeof reply) || reply[0] != 1) {
-            return false;
-        }
-        atom = get32(reply + 8);
-        return true;
-    };
+    atom = get32(reply + 8);
+    return true;
+}
+
+// Sends WM_DELETE_WINDOW to the window, the message with which a window manager asks a window
+// to close. Returns false with the reason in why.
+inline bool send_wm_delete(const std::string& display, std::uint32_t window, std::string& why) {
+    std::vector<unsigned char> rest;
+    const int fd = connect_display(display, rest, why);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     std::uint32_t protocols = 0;
     std::uint32_t del = 0;
-    if (!intern("WM_PROTOCOLS", protocols) || !intern("WM_DELETE_WINDOW", del)) {
+    if (!intern_atom(fd, "WM_PROTOCOLS", protocols) || !intern_atom(fd, "WM_DELETE_WINDOW", del)) {
         why = "InternAtom failed";
         return false;
     }
