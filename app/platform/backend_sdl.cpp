@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "app/platform/key_codes.h"
 #include "app/platform/terminal.h"
 #include "app/platform/window_sdl.h"
 
@@ -35,7 +36,7 @@ void present(const Page& page) { window_present(page); }
 int typed_byte() {
     if (!terminal_typed_key_waiting()) return -1;
     const int b = terminal_read_key();
-    g_terminal_zero = b == 0;
+    g_terminal_zero = b == KEY_EXTENDED;
     return b;
 }
 
@@ -54,7 +55,7 @@ int read_key(bool graphics) {
     if (!graphics || !window_is_open()) return terminal_read_key();
     for (;;) {
         const bool in_window = window_key_waiting();  // also answers redraws and a close
-        if (!window_is_open()) return 13;
+        if (!window_is_open()) return KEY_ENTER;
         if (g_terminal_zero || !in_window) {
             const int b = typed_byte();
             if (b >= 0) return b;

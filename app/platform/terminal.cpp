@@ -26,6 +26,7 @@ constexpr int ROW_CAP = 1000000000;  // rows counted on output that is not a ter
 constexpr int QUEUE_SIZE = 256;      // decoded key bytes not read yet
 constexpr int READ_CHUNK = 64;       // bytes taken from the terminal per read
 constexpr int REPORT_WAIT_MS = 500;  // longest wait for the terminal's cursor position report
+constexpr int RAW_RETRY_MS = 50;     // a read without its modes looks again this often
 
 bool g_started = false;
 bool g_in_tty = false;
@@ -41,6 +42,7 @@ CursorTrack g_cursor;
 // The cursor may have moved without us: the program was stopped and resumed (the shell wrote
 // its lines meanwhile) or the terminal was resized (its rows reflowed).
 volatile sig_atomic_t g_cursor_stale = 0;
+volatile sig_atomic_t g_continues = 0;  // continue signals received, counted
 bool g_no_reports = false;  // the terminal left a position request unanswered: not asked again
 // The row deleted for a rewrite in place, from its first column up to the next line end.
 EditRow g_edit;
@@ -77,6 +79,7 @@ void install_stop_handler();
 // reading modes return when it continues.
 void on_stop_signal(int) {
     const int saved_errno = errno;
+    const sig_atomic_t continues = g_continues;
     if (g_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -86,10 +89,13 @@ void on_stop_signal(int) {
     sigemptyset(&set);
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);  // stopped here until continued
+    // Stopped here until continued -- unless the continue has come already (a shell's fg typed
+    // quickly), after which a stop would last until the next one.
+    if (g_continues == continues) raise(SIGTSTP);
     install_stop_handler();
-    // Continued in the background (bg), the terminal is the shell's: the reading modes return
-    // with the next read in the foreground.
+    // Continued in the background (bg, or a shell's fg a moment before it hands the job the
+    // terminal), the terminal stays the shell's; the reading modes return once the program is
+    // in the foreground (raw_on, retried by every read).
     if (g_raw) {
         if (foreground()) {
             tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
@@ -108,7 +114,10 @@ void install_stop_handler() {
     sigaction(SIGTSTP, &sa, nullptr);
 }
 
-void on_resume_or_resize(int) { g_cursor_stale = 1; }
+void on_resume_or_resize(int sig) {
+    g_cursor_stale = 1;
+    if (sig == SIGCONT) g_continues = g_continues + 1;
+}
 
 void install_flag_handler(int sig) {
     struct sigaction old {};
@@ -145,8 +154,11 @@ void start() {
     }
 }
 
+// The reading modes, when the terminal is ours: a job in the background would be stopped for
+// changing them, so it waits (its reads look again every RAW_RETRY_MS) until it is in the
+// foreground.
 void raw_on() {
-    if (!g_have_modes || g_raw) return;
+    if (!g_have_modes || g_raw || !foreground()) return;
     g_raw = 1;  // first, so that a signal arriving during the change still restores
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
 }
@@ -154,6 +166,13 @@ void raw_on() {
 // After a read: the terminal's own modes again, unless graphics mode holds the reading modes.
 void raw_off() {
     if (!g_hold) terminal_restore();
+}
+
+// The longest wait for terminal bytes: without limit (-1), or short while the reading modes
+// wait for the foreground, or while a started sequence waits for its end.
+int read_wait_ms(bool pending) {
+    if (pending) return TERMINAL_ESC_WAIT_MS;
+    return g_have_modes && !g_raw ? RAW_RETRY_MS : -1;
 }
 
 void write_all(const char* text, int len) {
@@ -450,10 +469,10 @@ bool terminal_key_waiting() {
         // Readable, ended or failed: a read will not block (an ended input gives Enter).
         return poll(&p, 1, 0) > 0;
     }
-    raw_on();
     // Whatever is there now; a started sequence gets its short wait to complete. Bounded: a
     // terminal that keeps sending cannot hold the caller here.
     for (int round = 0; round < 8 && g_queue.count == 0 && !g_end_of_input; ++round) {
+        raw_on();  // each time: a stop and continue in between may have left the shell's modes
         const bool pending = terminal_key_pending(g_keys);
         if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : 0)) {
             if (!pending) break;
@@ -468,10 +487,10 @@ int terminal_read_key() {
     start();
     if (g_queue.count > 0) return g_queue.pop();
     if (!g_in_tty) return read_plain_byte();
-    raw_on();
     while (g_queue.count == 0 && !g_end_of_input) {
+        raw_on();  // each time: a stop and continue in between may have left the shell's modes
         const bool pending = terminal_key_pending(g_keys);
-        if (!take_terminal_bytes(pending ? TERMINAL_ESC_WAIT_MS : -1)) feed_timeout();
+        if (!take_terminal_bytes(read_wait_ms(pending)) && pending) feed_timeout();
     }
     raw_off();
     if (g_queue.count == 0) feed_timeout();  // the input ended inside a sequence
@@ -488,7 +507,7 @@ void terminal_hold_keys(bool on) {
     start();
     g_hold = on;
     if (on) {
-        if (foreground()) raw_on();
+        raw_on();
     } else {
         terminal_restore();
     }

@@ -166,11 +166,13 @@ tmux -S "$sock" send-keys -t run 3
 wait_pane ": 3"
 tmux -S "$sock" send-keys -t run C-z
 wait_pane "Stopped"
+tty=$(tmux -S "$sock" display -p -t run '#{pane_tty}')
+# The shell reports the job stopped once its first process stops; fg after the program itself.
+for _ in $(seq 100); do ps -o stat=,comm= -t "$tty" | grep -q '^T.* patrulater$' && break; sleep 0.1; done
 tmux -S "$sock" send-keys -t run fg Enter
 # The shell names the job it continues, then gives it the terminal: keys typed from then on
 # are the program's, once it reads them unechoed again.
 for _ in $(seq 100); do pane | awk '/^\$ fg$/ { f = 1; next } f && /^DISPLAY=/ { ok = 1 } END { exit !ok }' && break; sleep 0.1; done
-tty=$(tmux -S "$sock" display -p -t run '#{pane_tty}')
 for _ in $(seq 100); do stty -a -F "$tty" | grep -qw -- -icanon && break; sleep 0.1; done
 tmux -S "$sock" send-keys -t run 4
 wait_pane ": 34"
