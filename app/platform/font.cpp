@@ -119,6 +119,17 @@ constexpr Art ART[] = {
 // Drawn for every byte outside 32..126.
 constexpr Art BOX = {0, {"", "####", "#..#", "#..#", "#..#", "#..#", "####"}};
 
+// std::bit_cast, or where the standard library lacks it (the web build's) the compiler builtin
+// that it is made of.
+template <class To, class From>
+constexpr To bit_cast(const From& from) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<To>(from);
+#else
+    return __builtin_bit_cast(To, from);
+#endif
+}
+
 constexpr int FIRST = 32;
 constexpr int LAST = 126;
 static_assert(sizeof(ART) / sizeof(ART[0]) == LAST - FIRST + 1, "one glyph per printable byte");
@@ -200,7 +211,7 @@ constexpr PlacedTable make_placed() {
                 lo[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v & 0xFFu);
                 hi[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v >> 8);
             }
-            t.at[c][a] = Placed{std::bit_cast<std::uint64_t>(lo), std::bit_cast<std::uint64_t>(hi)};
+            t.at[c][a] = Placed{bit_cast<std::uint64_t>(lo), bit_cast<std::uint64_t>(hi)};
         }
     }
     return t;
@@ -215,7 +226,7 @@ constexpr std::array<std::uint64_t, 256> make_expand() {
     for (unsigned b = 0; b < 256; ++b) {
         std::array<std::uint8_t, 8> bytes{};
         for (unsigned i = 0; i < 8; ++i) bytes[i] = (b >> i) & 1u ? 0xFF : 0x00;
-        t[b] = std::bit_cast<std::uint64_t>(bytes);
+        t[b] = bit_cast<std::uint64_t>(bytes);
     }
     return t;
 }
