@@ -2,11 +2,12 @@
 # `make asan`, `make reliability` (sanitizers, valgrind, fuzzing) and `make bench` go further.
 # `make install` (PREFIX, default /usr/local, and DESTDIR honoured) and `make deb` (a Debian
 # package in build/) install or pack the programs, manual pages, desktop entry and icon.
+# `make web` builds the web page into build-web/, `make serve-web` serves it on 127.0.0.1.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test asan reliability bench install deb clean
+.PHONY: deps build run test asan reliability bench install deb web serve-web clean
 
 deps:
 	scripts/install-deps
@@ -38,5 +39,13 @@ install: build
 deb: build
 	cd $(BUILD) && cpack -G DEB
 
+web: deps
+	scripts/web-build build-web
+
+# PORT=0 picks a free port.
+PORT ?= 8000
+serve-web: web
+	node app/web/serve.mjs build-web $(PORT)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-web

@@ -67,10 +67,11 @@ void on_present(void* ctx, const Page& page) {
 }
 
 // A read found no key: the pause, the overspeed guard or the refusal of N waits. The next
-// scripted key answers it at once, whatever frame it was meant for; with none left, a spare byte.
+// scripted key answers it at once, whatever frame it was meant for; with none left but the
+// closing ESC, which has to end the run, a spare byte.
 bool answer_wait(void* ctx, bool graphics) {
     Run& run = *static_cast<Run*>(ctx);
-    if (graphics && run.next_key < run.keys.size()) {
+    if (graphics && run.next_key + 1 < run.keys.size()) {
         push(run);
     } else if (graphics) {
         scripted::push_window_keys(std::string_view(&SPARE_KEY, 1));
