@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/portable_math.h"
+
 CPunct CPunct::operator+(CPunct q) const { return CPunct(x + q.x, y + q.y); }
 
 double CPunct::Dist(CPunct q) const {
@@ -12,11 +14,11 @@ double CPunct::Dist(CPunct q) const {
 }
 
 CPunct CPunct::VarfDeVector(double lungime, double u) const {
-    double s = std::sin(u);
-    double c = std::cos(u);
+    double s = portable_sin(u);
+    double c = portable_cos(u);
     return CPunct(x + lungime * c, y + lungime * s);
 }
 
-double unghi(CPunct from, CPunct to) { return std::atan2(to.y - from.y, to.x - from.x); }
+double unghi(CPunct from, CPunct to) { return portable_atan2(to.y - from.y, to.x - from.x); }
 
 double max(double a, double b) { return a > b ? a : b; }

@@ -21,7 +21,7 @@ const RUNS = [
     keys: '20:+ 40:t 60:pgup 80:t 100:] 150:[ 170:p 175:x 200:r 220:- 240:- 260:pgdn 300:pgup 320:pgup' },
   // Beyond N = 11 the linkage never closes; long frame pauses give big steps and the overspeed
   // guard, its message and its wait.
-  { n: '14', frames: 400, keys: Array.from({ length: 20 }, (_, i) => `${i + 2}:pgdn`).join(' ') },
+  { n: '14', frames: 400, keys: Array.from({ length: 40 }, (_, i) => `${i + 2}:pgdn`).join(' ') },
   // Zoomed in far, so that most of the picture is clipped.
   { n: '3x', frames: 200, keys: Array.from({ length: 30 }, (_, i) => `${i + 2}:+`).join(' ') },
 ];
