@@ -251,9 +251,18 @@ void web_show_page(const Page& page) {
     draw_canvas();
 }
 
-// Called by the page for every keydown: whether the key was the program's (the page then
-// prevents the browser's default for it).
-extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, int modifiers) {
+// Where the page writes a keydown's key (UTF-8, terminated) before it calls web_key_down. The
+// page calls straight into the program while it sleeps; a call through ccall would find the
+// program's suspended state and come back as a promise.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_buffer() {
+    static char key[64];
+    return key;
+}
+
+// Called by the page for every keydown whose key is in web_key_buffer: whether the key was the
+// program's (the page then prevents the browser's default for it).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(int modifiers) {
+    const char* key = web_key_buffer();
     if (web.ended) return 0;
     unsigned char bytes[WEB_KEY_MAX_BYTES];
     const int n = web_key_bytes(key, modifiers, bytes);

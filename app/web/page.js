@@ -65,8 +65,10 @@ window.addEventListener('keydown', (event) => {
   if (event.isComposing || !Module.calledRun || Module.replaying) return;
   const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
       (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0);
-  const taken = Module.ccall('web_key_down', 'number', ['string', 'number'], [event.key, modifiers]);
-  if (taken) event.preventDefault();
+  // Straight into the program, which is asleep in one of its waits (see web_key_buffer).
+  const buffer = Module._web_key_buffer();
+  Module.stringToUTF8(event.key, buffer, 64);
+  if (Module._web_key_down(modifiers)) event.preventDefault();
 });
 
 function focusScreen() {
