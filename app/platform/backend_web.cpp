@@ -17,7 +17,7 @@
 extern "C" {
 int web_screen_open();
 void web_screen_close();
-void web_screen_draw(const void* rgba, int first, int count);
+void web_screen_draw(const void* rgba, int x, int y, int w, int h);
 void web_console_show(const char* text, int cursor_x, int cursor_y);
 void web_wait_key();       // yields until a key arrives
 void web_wake_key();       // ends a web_wait_key
@@ -59,29 +59,54 @@ std::uint32_t rgba_of(int index) {
     return v;
 }
 
-// Draws onto the canvas the rows of the shown page that differ from what it shows.
+// The first and last column in which two rows differ, compared eight bytes at a time; false
+// when they are equal.
+bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    constexpr int WORD = 8;
+    static_assert(SCREEN_W % WORD == 0, "whole words in a row");
+    auto word = [](const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    int lo = 0;
+    while (lo < SCREEN_W && word(a + lo) == word(b + lo)) lo += WORD;
+    if (lo == SCREEN_W) return false;
+    int hi = SCREEN_W - WORD;
+    while (word(a + hi) == word(b + hi)) hi -= WORD;
+    first = lo;
+    last = hi + WORD - 1;
+    return true;
+}
+
+// Draws onto the canvas what the shown page changed since the canvas was last drawn: from one
+// frame to the next most of the picture stays, so only the changed part of each row is
+// converted, and one rectangle around all of them is handed to the canvas.
 void draw_canvas() {
     if (!web.open || !web.shown_new) return;
     web.shown_new = false;
-    int first = SCREEN_H;
-    int last = -1;
-    for (int y = 0; y < SCREEN_H; ++y) {
-        if (web.have_drawn && std::memcmp(web.drawn.px[y], web.shown.px[y], SCREEN_W) == 0) continue;
-        if (first == SCREEN_H) first = y;
-        last = y;
-    }
-    if (last < 0) return;
+    int x0 = SCREEN_W;
+    int x1 = -1;
+    int y0 = SCREEN_H;
+    int y1 = -1;
     std::uint32_t table[16];
     for (int i = 0; i < 16; ++i) table[i] = rgba_of(i);
-    for (int y = first; y <= last; ++y) {
+    for (int y = 0; y < SCREEN_H; ++y) {
+        int first = 0;
+        int last = SCREEN_W - 1;
+        if (web.have_drawn && !changed_span(web.drawn.px[y], web.shown.px[y], first, last)) continue;
         const std::uint8_t* in = web.shown.px[y];
         std::uint32_t* out = web.rgba[y];
-        for (int x = 0; x < SCREEN_W; ++x) out[x] = table[in[x] & 15];
+        for (int x = first; x <= last; ++x) out[x] = table[in[x] & 15];
+        std::memcpy(&web.drawn.px[y][first], &in[first], static_cast<std::size_t>(last - first + 1));
+        if (first < x0) x0 = first;
+        if (last > x1) x1 = last;
+        if (y0 == SCREEN_H) y0 = y;
+        y1 = y;
     }
-    std::memcpy(&web.drawn.px[first][0], &web.shown.px[first][0],
-                static_cast<std::size_t>(last - first + 1) * SCREEN_W);
     web.have_drawn = true;
-    web_screen_draw(web.rgba, first, last - first + 1);
+    if (y1 < 0) return;
+    web_screen_draw(web.rgba, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 // Appends one console byte as UTF-8: bytes 128..255 are the characters U+0080..U+00FF that the

@@ -12,7 +12,9 @@ mergeInto(LibraryManager.library, {
   web_screen_open__deps: ['$webBackend'],
   web_screen_open: function () {
     const canvas = document.getElementById('screen');
-    const context = canvas && canvas.getContext('2d', { alpha: false });
+    // Desynchronized: the canvas goes to the screen without waiting for the page's own
+    // updates, which costs the page a good part of its work per frame.
+    const context = canvas && canvas.getContext('2d', { alpha: false, desynchronized: true });
     if (!context) return 0;
     webBackend.context = context;
     document.body.dataset.mode = 'graphics';
@@ -24,7 +26,7 @@ mergeInto(LibraryManager.library, {
   },
 
   web_screen_draw__deps: ['$webBackend'],
-  web_screen_draw: function (rgba, first, count) {
+  web_screen_draw: function (rgba, x, y, w, h) {
     const width = 640;
     const height = 350;
     if (!webBackend.image || webBackend.image.data.byteOffset !== rgba) {
@@ -32,7 +34,7 @@ mergeInto(LibraryManager.library, {
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
       webBackend.image = new ImageData(pixels, width, height);
     }
-    webBackend.context.putImageData(webBackend.image, 0, 0, 0, first, width, count);
+    webBackend.context.putImageData(webBackend.image, 0, 0, x, y, w, h);
   },
 
   web_console_show: function (text, cursorX, cursorY) {

@@ -59,6 +59,7 @@ export async function startBrowser() {
   return {
     url,
     context,
+    profile,
     errors,
     // A new page with the given viewport; its script errors are collected in errors.
     async open(path = '', viewport = { width: 1400, height: 800 }) {
