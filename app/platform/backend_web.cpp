@@ -154,7 +154,7 @@ void catch_up() {
 
 bool op_open(char* err, int errlen) {
     if (!web_screen_open()) {
-        std::snprintf(err, static_cast<std::size_t>(errlen), "the page has no canvas to draw on");
+        std::snprintf(err, static_cast<std::size_t>(errlen), "the page has no canvas");
         return false;
     }
     web.open = true;

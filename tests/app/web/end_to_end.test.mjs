@@ -1,6 +1,6 @@
 // The web page end to end in headless Chromium: the start-up dialogue in the page's console,
 // the picture on the canvas, the keys acting as in the native program, the end with its status,
-// the refusal of N, and a start again from the program's start state.
+// the refusal of N, a start again from the program's start state, and the graphics error.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -161,5 +161,18 @@ test('dialogue, picture, keys, end, refusal and start again', async () => {
   await checkCanvas(page);
   await page.keyboard.press('Escape');
   await waitForExit(page, 0);
+  assert.deepEqual(session.errors, []);
+});
+
+test('a page without its canvas: the graphics error, its key wait and status 1', async () => {
+  const page = await session.open();
+  await waitForConsole(page, 'Dati un nou N');
+  await page.evaluate(() => document.getElementById('screen').remove());
+  await page.keyboard.press('Enter');
+  await waitForConsole(page, 'Graphics error: cannot open the graphics window: the page has no canvas\n' +
+      'Press any key to halt:');
+  assert.equal(await page.evaluate(() => document.body.dataset.exitStatus), undefined, 'the message waits for a key');
+  await page.keyboard.press('q');
+  await waitForExit(page, 1);
   assert.deepEqual(session.errors, []);
 });
