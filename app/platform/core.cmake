@@ -10,6 +10,7 @@ add_library(platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backend_scripted.cpp
   ${CMAKE_CURRENT_LIST_DIR}/backend_template.cpp)
 target_include_directories(platform PUBLIC ${PROJECT_SOURCE_DIR})

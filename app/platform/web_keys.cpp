@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/platform/key_codes.h"
+#include "app/platform/utf8.h"
 
 namespace {
 
@@ -27,29 +28,9 @@ constexpr Named NAMED[] = {
 
 // The code point of a text that holds exactly one, or -1 (a key name, malformed UTF-8).
 long single_code_point(const char* text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    int extra = 0;
-    long cp = 0;
-    if (s[0] == 0) return -1;
-    if (s[0] < 0x80) {
-        cp = s[0];
-    } else if ((s[0] & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = s[0] & 0x1F;
-    } else if ((s[0] & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = s[0] & 0x0F;
-    } else if ((s[0] & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = s[0] & 0x07;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return -1;  // also stops at the terminating zero
-        cp = (cp << 6) | (s[i] & 0x3F);
-    }
-    return s[extra + 1] == 0 ? cp : -1;
+    int bytes = 0;
+    const long cp = utf8_code_point(text, &bytes);
+    return cp >= 0 && text[bytes] == 0 ? cp : -1;
 }
 
 }  // namespace

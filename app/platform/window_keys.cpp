@@ -2,6 +2,7 @@
 #include "app/platform/window_keys.h"
 
 #include "app/platform/key_codes.h"
+#include "app/platform/utf8.h"
 
 namespace {
 
@@ -41,37 +42,13 @@ int extended_code(SDL_Keycode sym, Uint16 mod) {
     return -1;
 }
 
-// The code point at the start of a UTF-8 text, or -1 when it is malformed.
-long first_code_point(const char* text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    if (s[0] < 0x80) return s[0];
-    int extra = 0;
-    long cp = 0;
-    if ((s[0] & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = s[0] & 0x1F;
-    } else if ((s[0] & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = s[0] & 0x0F;
-    } else if ((s[0] & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = s[0] & 0x07;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return -1;  // also stops at the terminating zero
-        cp = (cp << 6) | (s[i] & 0x3F);
-    }
-    return cp;
-}
-
 }  // namespace
 
 int window_key_bytes(const SDL_Event& event, unsigned char out[WINDOW_KEY_MAX_BYTES]) {
     if (event.type == SDL_TEXTINPUT) {
         // One key gives one character; a longer text (an input method's result) keeps its first.
-        const long cp = first_code_point(event.text.text);
+        int bytes = 0;
+        const long cp = utf8_code_point(event.text.text, &bytes);
         if (cp < 1 || cp > 255) return 0;
         out[0] = static_cast<unsigned char>(cp);
         return 1;
