@@ -69,6 +69,8 @@ RunResult run_frames(const RunSettings& settings, FrameSink sink, void* ctx) {
 
     scripted::install();
     scripted::set_max_presents(0);  // the frame count bounds the run
+    // The sink reads pages between frames only: no copy of every present.
+    scripted::set_copy_presents(false);
     scripted::set_wait_hook(answer_wait, &run);
     restore_start_state();
     set_row_hook(catch_row, &run);

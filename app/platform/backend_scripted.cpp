@@ -31,6 +31,8 @@ struct State {
     long presents = 0;
     long max_presents = DEFAULT_MAX_PRESENTS;
     Page last{};
+    bool copy_presents = true;
+    const Page* last_shown = nullptr;  // the page of the last present, copied into last on demand
 
     std::string transcript;
     TextScreen screen;
@@ -69,7 +71,10 @@ void op_close() {
 void op_present(const Page& page) {
     State& s = state();
     if (s.max_presents > 0 && s.presents >= s.max_presents) end_program(97);
-    std::memcpy(&s.last, &page, sizeof s.last);
+    if (s.copy_presents)
+        std::memcpy(&s.last, &page, sizeof s.last);
+    else
+        s.last_shown = &page;
     ++s.presents;
     if (s.present_hook != nullptr) s.present_hook(s.present_ctx, page);
 }
@@ -182,6 +187,8 @@ void install() {
     s.presents = 0;
     s.max_presents = DEFAULT_MAX_PRESENTS;
     std::memset(&s.last, 0, sizeof s.last);
+    s.copy_presents = true;
+    s.last_shown = nullptr;
     s.transcript.clear();
     s.screen.clear();
     s.ms = 0;
@@ -236,7 +243,16 @@ long presents() {
 }
 
 const Page& last_presented() {
-    return state().last;
+    State& s = state();
+    if (s.last_shown != nullptr) std::memcpy(&s.last, s.last_shown, sizeof s.last);
+    return s.last;
+}
+
+void set_copy_presents(bool on) {
+    State& s = state();
+    if (on && s.last_shown != nullptr) std::memcpy(&s.last, s.last_shown, sizeof s.last);
+    s.copy_presents = on;
+    s.last_shown = nullptr;
 }
 
 std::string console_output() {

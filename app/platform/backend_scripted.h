@@ -40,6 +40,11 @@ int shutdowns();
 long presents();
 // Copy of the last presented page (all black before the first present).
 const Page& last_presented();
+// Whether every present copies its page at once (the default). Off, a present only notes which
+// page it showed and last_presented() copies that page when asked: the same picture as long as
+// nothing is drawn on the page on view between the present and the question, as between two
+// frames of the loop. The export turns it off, since it reads pages between frames only.
+void set_copy_presents(bool on);
 
 // Raw transcript of everything written to the console.
 std::string console_output();
