@@ -1,7 +1,8 @@
 // The benchmark program: runs every benchmark in several rounds, each floor next to what is
 // compared with it, so that both meet the same moments of a noisy shared machine; then prints
-// the median time of each and, for each tracked ratio, the median of its per-round values
-// against the goal.
+// the median time of each with its spread and, for each goal, the median and the spread of its
+// per-round ratio against the limit; the worst frame is the dearest point of a sweep of the zoom
+// and of N, round by round.
 // Options: --rounds=N (default 5), --check (status 1 when a goal is missed), and the usual
 // --benchmark_* flags (--benchmark_filter, --benchmark_min_time, ...).
 #include <algorithm>
@@ -55,61 +56,162 @@ double median(std::vector<double> v) {
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// One round's values of every benchmark, by round.
+using Times = std::map<std::string, std::map<int, double>>;
+
+// A goal: the measured benchmark against its floor. Most goals are "at most within times the
+// floor"; a speed-up goal (at_least) asks the floor to take at least within times as long.
 struct Goal {
+    const char* label;
     const char* measured;
     const char* floor;
-    double within;  // the measured time may be at most this many times the floor
+    double within;
+    bool at_least = false;
 };
 
 constexpr Goal GOALS[] = {
-    {"frame", "page_memset", 8},
-    {"frame_worst/zoom_1e7", "frame", 2},
-    {"frame_worst/N_1e12", "frame", 2},
-    {"present", "rgba_memset", 3},
+    {"frame / page memset", "frame", "page_memset", 5},
+    {"present at 2x / window memset", "present", "window_memset", 1.3},
+    {"PNG frame, today's writer / ours", "png_frame", "png_frame_libpng", 4, true},
 };
 
-void print_time(const char* name, double ns, std::size_t rounds) {
-    if (ns >= 1000)
-        std::printf("%-24s %11.2f us  (median of %zu)\n", name, ns / 1000, rounds);
-    else
-        std::printf("%-24s %11.1f ns  (median of %zu)\n", name, ns, rounds);
+// The sweep for the worst frame: names start with this.
+constexpr const char* SWEEP = "frame_sweep/";
+constexpr double WORST_WITHIN = 1.3;
+
+// Median and extremes of a set of per-round values.
+struct Spread {
+    double median = 0, lo = 0, hi = 0;
+    std::size_t n = 0;
+};
+
+Spread spread(std::vector<double> v) {
+    Spread s;
+    s.n = v.size();
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.median = median(v);
+    s.lo = v.front();
+    s.hi = v.back();
+    return s;
 }
 
-// Prints the medians and the ratios; returns the number of goals missed or not measured.
+std::string time_text(double ns) {
+    char buf[32];
+    if (ns >= 1e6)
+        std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+    else if (ns >= 1000)
+        std::snprintf(buf, sizeof buf, "%.2f us", ns / 1000);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f ns", ns);
+    return buf;
+}
+
+Spread median_time(const Times& t, const std::string& name) {
+    std::vector<double> v;
+    const auto it = t.find(name);
+    if (it != t.end())
+        for (const auto& [round, ns] : it->second) v.push_back(ns);
+    return spread(v);
+}
+
+void print_goal_row(const char* label, const std::string& figure, const std::string& floor,
+                    const Spread& r, bool at_least, double within, bool met) {
+    char limit[16];
+    std::snprintf(limit, sizeof limit, "%s %.1fx", at_least ? ">=" : "<=", within);
+    char range[32];
+    std::snprintf(range, sizeof range, "%.2f-%.2fx", r.lo, r.hi);
+    std::printf("%-36s %10s %10s %7.2fx %13s %8s  %s\n", label, figure.c_str(), floor.c_str(), r.median,
+                range, limit, met ? "met" : "MISSED");
+}
+
+// Prints the medians and the goals; returns the number of goals missed or not measured.
 int print_table(const RoundReporter& rep) {
-    std::printf("\n%-24s %14s\n", "benchmark", "CPU time");
-    for (const auto& [name, by_round] : rep.times_ns) {
-        std::vector<double> v;
-        for (const auto& [round, ns] : by_round) v.push_back(ns);
-        print_time(name.c_str(), median(v), v.size());
+    const Times& t = rep.times_ns;
+    std::printf("\n%-32s %12s %22s\n", "benchmark", "CPU time", "spread over the rounds");
+    for (const auto& [name, by_round] : t) {
+        const Spread s = median_time(t, name);
+        std::printf("%-32s %12s %10s - %-10s (%zu rounds)\n", name.c_str(), time_text(s.median).c_str(),
+                    time_text(s.lo).c_str(), time_text(s.hi).c_str(), s.n);
     }
-    for (const auto& [name, msg] : rep.errors) std::printf("%-24s error: %s\n", name.c_str(), msg.c_str());
+    for (const auto& [name, msg] : rep.errors) std::printf("%-32s error: %s\n", name.c_str(), msg.c_str());
 
     int missed = 0;
-    std::printf("\n%-36s %8s %8s  %s\n", "ratio (median of the rounds)", "value", "goal", "result");
+    std::printf("\n%-36s %10s %10s %8s %13s %8s  %s\n", "goal (ratio: median of the rounds)", "figure",
+                "floor", "ratio", "spread", "limit", "result");
     for (const Goal& g : GOALS) {
-        const std::string label = std::string(g.measured) + " / " + g.floor;
         std::vector<double> ratios;
-        const auto m = rep.times_ns.find(g.measured);
-        const auto f = rep.times_ns.find(g.floor);
-        if (m != rep.times_ns.end() && f != rep.times_ns.end()) {
+        const auto m = t.find(g.measured);
+        const auto f = t.find(g.floor);
+        if (m != t.end() && f != t.end()) {
             for (const auto& [round, ns] : m->second) {
                 const auto fr = f->second.find(round);
-                if (fr != f->second.end() && fr->second > 0) ratios.push_back(ns / fr->second);
+                if (fr == f->second.end() || fr->second <= 0 || ns <= 0) continue;
+                ratios.push_back(g.at_least ? fr->second / ns : ns / fr->second);
             }
         }
         if (ratios.empty()) {
-            std::printf("%-36s %8s %7.0fx  %s\n", label.c_str(), "-", g.within, "not measured");
+            std::printf("%-36s %10s %10s %8s %13s %8s  %s\n", g.label, "-", "-", "-", "-", "-", "not measured");
             ++missed;
             continue;
         }
-        const double ratio = median(ratios);
-        const bool met = ratio <= g.within;
+        const Spread r = spread(ratios);
+        const bool met = g.at_least ? r.median >= g.within : r.median <= g.within;
         if (!met) ++missed;
-        std::printf("%-36s %7.2fx %7.0fx  %s\n", label.c_str(), ratio, g.within, met ? "met" : "MISSED");
+        print_goal_row(g.label, time_text(median_time(t, g.measured).median),
+                       time_text(median_time(t, g.floor).median), r, g.at_least, g.within, met);
     }
+
+    // The worst frame: in each round the dearest point of the sweep against that round's frame.
+    std::vector<double> worst;
+    std::map<std::string, int> worst_count;
+    const auto frame = t.find("frame");
+    for (int round = 1; frame != t.end() && round <= MAX_ROUNDS; ++round) {
+        const auto fr = frame->second.find(round);
+        if (fr == frame->second.end() || fr->second <= 0) continue;
+        double top = 0;
+        std::string top_name;
+        for (const auto& [name, by_round] : t) {
+            if (name.rfind(SWEEP, 0) != 0) continue;
+            const auto at = by_round.find(round);
+            if (at != by_round.end() && at->second > top) {
+                top = at->second;
+                top_name = name;
+            }
+        }
+        if (top_name.empty()) continue;
+        worst.push_back(top / fr->second);
+        ++worst_count[top_name];
+    }
+    if (worst.empty()) {
+        std::printf("%-36s %10s %10s %8s %13s %8s  %s\n", "worst frame of the sweep / frame", "-", "-", "-", "-",
+                    "-", "not measured");
+        return missed + 1;
+    }
+    std::string dearest;
+    int most = 0;
+    for (const auto& [name, n] : worst_count)
+        if (n > most) {
+            most = n;
+            dearest = name;
+        }
+    const Spread r = spread(worst);
+    const bool met = r.median <= WORST_WITHIN;
+    if (!met) ++missed;
+    print_goal_row("worst frame of the sweep / frame", time_text(median_time(t, dearest).median),
+                   time_text(median_time(t, "frame").median), r, false, WORST_WITHIN, met);
+    std::printf("  (dearest point: %s, in %d of %zu rounds)\n", dearest.c_str() + std::strlen(SWEEP), most,
+                worst.size());
     return missed;
 }
+
+// The sweep: N = 2 at these zooms (the reset gives it 87.5), with 1000-1500 in small steps
+// where large circles cross the screen; then these N at the zoom the program gives them.
+constexpr double SWEEP_ZOOMS[] = {30,   60,   120,  250,  500,  750,  1000, 1100, 1200, 1300, 1400,
+                                  1500, 2000, 3000, 5000, 1e4,  3e4,  1e5,  1e6,  1e7};
+constexpr const char* SWEEP_NS[] = {"1", "1.5", "3", "5", "8", "11", "12", "30", "1e3", "1e6", "1e9", "1e12"};
+// Each point of the sweep runs this long per round.
+constexpr double SWEEP_MIN_TIME_S = 0.05;
 
 // Registers the benchmarks in the order they run: each floor just before what is compared
 // with it.
@@ -118,10 +220,18 @@ void register_all() {
     const auto us = benchmark::kMicrosecond;
     RegisterBenchmark("page_memset", BM_page_memset)->Unit(us);
     RegisterBenchmark("frame", BM_frame)->Unit(us);
-    RegisterBenchmark("frame_worst/zoom_1e7", BM_frame_worst_zoom)->Unit(us);
-    RegisterBenchmark("frame_worst/N_1e12", BM_frame_worst_n)->Unit(us);
+    for (double z : SWEEP_ZOOMS) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%szoom_%g", SWEEP, z);
+        RegisterBenchmark(name, BM_frame_zoom, z)->Unit(us)->MinTime(SWEEP_MIN_TIME_S);
+    }
+    for (const char* n : SWEEP_NS) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%sN_%s", SWEEP, n);
+        RegisterBenchmark(name, BM_frame_n, n)->Unit(us)->MinTime(SWEEP_MIN_TIME_S);
+    }
     RegisterBenchmark("frame_scripted", BM_frame_scripted)->Unit(us);
-    RegisterBenchmark("rgba_memset", BM_rgba_memset)->Unit(us);
+    RegisterBenchmark("window_memset", BM_window_memset)->Unit(us);
     RegisterBenchmark("present", BM_present)->Unit(us);
     RegisterBenchmark("solve", BM_solve)->Unit(benchmark::kNanosecond);
 }

@@ -4,20 +4,23 @@
 
 #include <benchmark/benchmark.h>
 
-// Floors: a plain memset of one page of palette indices, and of one frame of 32-bit pixels.
+// Floors: a plain memset of one page of palette indices, and of the window's 1280x700 picture
+// of 32-bit pixels.
 void BM_page_memset(benchmark::State& state);
-void BM_rgba_memset(benchmark::State& state);
+void BM_window_memset(benchmark::State& state);
 
 // One whole frame of the main loop on the scripted backend, with a present that shows nothing:
 // N = 2, assembled, I drawn, a full trail; and the same keeping every presented page as the
 // tests' backend does.
 void BM_frame(benchmark::State& state);
 void BM_frame_scripted(benchmark::State& state);
-// The worst cases: the same frames at zoom 1e7, and N = 1e12 (the overspeed guard every frame).
-void BM_frame_worst_zoom(benchmark::State& state);
-void BM_frame_worst_n(benchmark::State& state);
+// The sweep for the worst frame: the frames of N = 2 at another zoom, and the frames of another
+// typed N at the zoom that the program gives it (N = 1e12: the overspeed guard every frame).
+void BM_frame_zoom(benchmark::State& state, double zoom_set);
+void BM_frame_n(benchmark::State& state, const char* n_typed);
 
-// A page of a real frame turned into ARGB8888 pixels, as the window does for every page shown.
+// A page of a real frame turned into ARGB8888 pixels at twice its size, into the 1280x700
+// picture of the window's opening scale.
 void BM_present(benchmark::State& state);
 
 // Position and velocity analysis of one pose.

@@ -1,5 +1,5 @@
 // The floors that the frame and the presenter are compared with: a plain memset of one page of
-// palette indices and of one frame of 32-bit pixels.
+// palette indices, and of the window's 1280x700 picture of 32-bit pixels (the page at 2x).
 #include <cstdint>
 #include <cstring>
 
@@ -8,7 +8,7 @@
 
 namespace {
 alignas(64) Page floor_page;
-alignas(64) std::uint32_t floor_pixels[SCREEN_W * SCREEN_H];
+alignas(64) std::uint32_t floor_pixels[2 * SCREEN_W * 2 * SCREEN_H];
 }  // namespace
 
 void BM_page_memset(benchmark::State& state) {
@@ -21,7 +21,7 @@ void BM_page_memset(benchmark::State& state) {
     }
 }
 
-void BM_rgba_memset(benchmark::State& state) {
+void BM_window_memset(benchmark::State& state) {
     int c = 0;
     for (auto _ : state) {
         std::memset(floor_pixels, c, sizeof floor_pixels);

@@ -1,6 +1,6 @@
 // Benchmarks of one whole frame of the main loop on the scripted backend, where the frame's
-// delay only advances the virtual clock and a present shows nothing: the usual frame and the
-// two worst cases.
+// delay only advances the virtual clock and a present shows nothing: the usual frame, and the
+// frames of a sweep over the zoom and N in which the worst one is looked for.
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
 #include "render/ecran.h"
@@ -37,10 +37,6 @@ void BM_frame(benchmark::State& state) { run_frames(state, "", true, 0); }
 // tests run it; shown for comparison, the presenter's cost is measured by present.
 void BM_frame_scripted(benchmark::State& state) { run_frames(state, "", true, 0, true); }
 
-// The same frames seen at zoom 1e7: circles millions of pixels wide, every line clipped from
-// far outside the screen.
-void BM_frame_worst_zoom(benchmark::State& state) { run_frames(state, "", true, 1e7); }
+void BM_frame_zoom(benchmark::State& state, double zoom_set) { run_frames(state, "", true, zoom_set); }
 
-// N = 1e12: lengths of 1e11 m, and an angle step so large that the overspeed guard fires
-// after every frame, printing its two rows and waiting for a key.
-void BM_frame_worst_n(benchmark::State& state) { run_frames(state, "1e12", false, 0); }
+void BM_frame_n(benchmark::State& state, const char* n_typed) { run_frames(state, n_typed, false, 0); }

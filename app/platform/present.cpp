@@ -43,6 +43,25 @@ const PairTable& pair_table() {
     return table;
 }
 
+// Each index's ARGB twice in a row, as one 64-bit store writes them at twice the width.
+struct TwiceTable {
+    std::uint64_t twice[16];
+};
+
+TwiceTable make_twice_table() {
+    TwiceTable t{};
+    for (int a = 0; a < 16; ++a) {
+        const std::uint32_t two[2] = {palette_argb(a), palette_argb(a)};
+        std::memcpy(&t.twice[a], two, sizeof two);
+    }
+    return t;
+}
+
+const TwiceTable& twice_table() {
+    static const TwiceTable table = make_twice_table();
+    return table;
+}
+
 }  // namespace
 
 std::uint32_t palette_argb(int index) {
@@ -73,6 +92,16 @@ void convert_pairs(const std::uint8_t* in, std::uint32_t* out, int count) {
         v[2] = pair[(w >> 32) & 0xFF];
         v[3] = pair[(w >> 48) & 0xFF];
         std::memcpy(out + i, v, sizeof v);
+    }
+}
+
+// Any machine: one row at twice its width, written into two output rows at once.
+void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out1) {
+    const std::uint64_t* twice = twice_table().twice;
+    for (int x = 0; x < SCREEN_W; ++x) {
+        const std::uint64_t v = twice[in[x] & 15];
+        std::memcpy(out0 + 2 * x, &v, sizeof v);
+        std::memcpy(out1 + 2 * x, &v, sizeof v);
     }
 }
 
@@ -112,6 +141,86 @@ __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std:
         _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bg_hi, ra_hi));
     }
 }
+
+// One row at twice its width through the same shuffles: every ARGB word of the sixteen made per
+// round is doubled by interleaving it with itself, and each doubled word goes to both rows.
+__attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::uint32_t* out0,
+                                                  std::uint32_t* out1) {
+    alignas(16) std::uint8_t blue[16];
+    alignas(16) std::uint8_t green[16];
+    alignas(16) std::uint8_t red[16];
+    for (int i = 0; i < 16; ++i) {
+        blue[i] = PALETTE[i][2];
+        green[i] = PALETTE[i][1];
+        red[i] = PALETTE[i][0];
+    }
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+    const __m128i low = _mm_set1_epi8(15);
+    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (int i = 0; i < SCREEN_W; i += 16) {
+        const __m128i idx =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
+        const __m128i b = _mm_shuffle_epi8(tb, idx);
+        const __m128i g = _mm_shuffle_epi8(tg, idx);
+        const __m128i r = _mm_shuffle_epi8(tr, idx);
+        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
+        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
+        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
+        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
+        const __m128i px[4] = {_mm_unpacklo_epi16(bg_lo, ra_lo), _mm_unpackhi_epi16(bg_lo, ra_lo),
+                               _mm_unpacklo_epi16(bg_hi, ra_hi), _mm_unpackhi_epi16(bg_hi, ra_hi)};
+        __m128i* o0 = reinterpret_cast<__m128i*>(out0 + 2 * i);
+        __m128i* o1 = reinterpret_cast<__m128i*>(out1 + 2 * i);
+        for (int j = 0; j < 4; ++j) {
+            const __m128i lo = _mm_unpacklo_epi32(px[j], px[j]);
+            const __m128i hi = _mm_unpackhi_epi32(px[j], px[j]);
+            _mm_storeu_si128(o0 + 2 * j, lo);
+            _mm_storeu_si128(o0 + 2 * j + 1, hi);
+            _mm_storeu_si128(o1 + 2 * j, lo);
+            _mm_storeu_si128(o1 + 2 * j + 1, hi);
+        }
+    }
+}
+
+// The same with AVX2: 32-byte stores, half as many as the 16-byte ones.
+__attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uint32_t* out0,
+                                                std::uint32_t* out1) {
+    alignas(16) std::uint8_t blue[16];
+    alignas(16) std::uint8_t green[16];
+    alignas(16) std::uint8_t red[16];
+    for (int i = 0; i < 16; ++i) {
+        blue[i] = PALETTE[i][2];
+        green[i] = PALETTE[i][1];
+        red[i] = PALETTE[i][0];
+    }
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+    const __m128i low = _mm_set1_epi8(15);
+    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (int i = 0; i < SCREEN_W; i += 16) {
+        const __m128i idx =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
+        const __m128i b = _mm_shuffle_epi8(tb, idx);
+        const __m128i g = _mm_shuffle_epi8(tg, idx);
+        const __m128i r = _mm_shuffle_epi8(tr, idx);
+        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
+        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
+        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
+        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
+        const __m128i px[4] = {_mm_unpacklo_epi16(bg_lo, ra_lo), _mm_unpackhi_epi16(bg_lo, ra_lo),
+                               _mm_unpacklo_epi16(bg_hi, ra_hi), _mm_unpackhi_epi16(bg_hi, ra_hi)};
+        __m256i* o0 = reinterpret_cast<__m256i*>(out0 + 2 * i);
+        __m256i* o1 = reinterpret_cast<__m256i*>(out1 + 2 * i);
+        for (int j = 0; j < 4; ++j) {
+            const __m256i v = _mm256_set_m128i(_mm_unpackhi_epi32(px[j], px[j]), _mm_unpacklo_epi32(px[j], px[j]));
+            _mm256_storeu_si256(o0 + j, v);
+            _mm256_storeu_si256(o1 + j, v);
+        }
+    }
+}
 #endif
 
 using Converter = void (*)(const std::uint8_t*, std::uint32_t*, int);
@@ -129,6 +238,21 @@ Converter converter() {
     return convert;
 }
 
+using TwiceConverter = void (*)(const std::uint8_t*, std::uint32_t*, std::uint32_t*);
+
+TwiceConverter choose_twice() {
+#if defined(PATRULATER_PRESENT_SSSE3)
+    if (__builtin_cpu_supports("avx2")) return twice_avx2;
+    if (__builtin_cpu_supports("ssse3")) return twice_ssse3;
+#endif
+    return twice_pairs;
+}
+
+TwiceConverter twice_converter() {
+    static const TwiceConverter convert = choose_twice();
+    return convert;
+}
+
 }  // namespace
 
 void page_to_argb(const Page& page, std::uint32_t* out) {
@@ -141,6 +265,31 @@ void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* ou
     const long long hi = end < SCREEN_H ? end : SCREEN_H;
     if (lo >= hi) return;
     converter()(&page.px[lo][0], out + lo * SCREEN_W, static_cast<int>((hi - lo) * SCREEN_W));
+}
+
+void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
+                              std::ptrdiff_t pitch) {
+    if (first < 0) first = 0;
+    if (last > SCREEN_H) last = SCREEN_H;
+    if (k < 1 || first >= last) return;
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* top = out + static_cast<std::ptrdiff_t>(y) * k * pitch;
+        auto* row = reinterpret_cast<std::uint32_t*>(top);
+        if (k == 1) {
+            converter()(page.px[y], row, SCREEN_W);
+        } else if (k == 2) {
+            twice_converter()(page.px[y], row, reinterpret_cast<std::uint32_t*>(top + pitch));
+        } else {
+            // Larger factors are rare (a big screen): widen one row, then copy it down.
+            for (int x = 0; x < SCREEN_W; ++x) {
+                const std::uint32_t v = palette_argb(page.px[y][x]);
+                for (int j = 0; j < k; ++j) row[x * k + j] = v;
+            }
+            for (int j = 1; j < k; ++j)
+                std::memcpy(top + static_cast<std::ptrdiff_t>(j) * pitch, top,
+                            static_cast<std::size_t>(SCREEN_W) * k * sizeof(std::uint32_t));
+        }
+    }
 }
 
 ViewRect fit_view(int w, int h) {

@@ -3,6 +3,7 @@
 // Relies on the palette of graphics.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/platform/page.h"
@@ -14,6 +15,13 @@ void page_to_argb(const Page& page, std::uint32_t* out);
 // The same for the rows first .. first + count - 1 only (clamped to the page), written where
 // page_to_argb would write them.
 void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* out);
+
+// Rows first .. last - 1 of the page (clamped to the page) at k times their size (k >= 1), as
+// the window shows them: every page pixel becomes k x k ARGB8888 pixels. out is the picture's
+// top-left pixel and pitch the distance in bytes between two rows of the output, so row y of
+// the page lands on output rows k * y .. k * y + k - 1.
+void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
+                              std::ptrdiff_t pitch);
 
 // The ARGB8888 value of one palette index (taken & 15).
 std::uint32_t palette_argb(int index);

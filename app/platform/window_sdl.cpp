@@ -52,9 +52,11 @@ SDL_Window* g_window = nullptr;
 // on the processor where no graphics driver helps -- or scale and blend in software.
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
-std::uint32_t g_pixels[SCREEN_W * SCREEN_H];  // the visual page as shown, kept for redraws
-SDL_Surface* g_source = nullptr;              // g_pixels as a surface, for SDL's scaled blit
-Page g_shown;                                 // the page last shown, as palette indices
+Page g_shown;  // the page last shown, as palette indices, kept for redraws
+// The page last shown as pixels, for the paths that draw through SDL (a texture, a scaled
+// blit); the window surface at a whole factor is drawn from g_shown directly.
+std::uint32_t g_pixels[SCREEN_W * SCREEN_H];
+SDL_Surface* g_source = nullptr;  // g_pixels as a surface, for SDL's scaled blit
 bool g_have_shown = false;
 
 KeyRing<KEY_RING> g_ring;  // key bytes not read yet
@@ -79,40 +81,19 @@ bool same_layout(const SDL_Surface* surf) {
     return surf->format->format == SDL_PIXELFORMAT_RGB888 || surf->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// One row of the picture at k times its width (k >= 1).
-void widen_row(const std::uint32_t* src, std::uint32_t* dst, int k) {
-    if (k == 1) {
-        std::memcpy(dst, src, SCREEN_W * sizeof *src);
-        return;
-    }
-    if (k == 2) {
-        for (int x = 0; x < SCREEN_W; ++x) {
-            dst[2 * x] = src[x];
-            dst[2 * x + 1] = src[x];
-        }
-        return;
-    }
-    for (int x = 0; x < SCREEN_W; ++x)
-        for (int j = 0; j < k; ++j) dst[x * k + j] = src[x];
-}
-
 // Whether rows can be drawn straight into this surface: a whole factor and our pixel layout.
 bool direct(const SDL_Surface* surf, const ViewRect& v) {
     const int k = v.w / SCREEN_W;
     return k >= 1 && v.w == k * SCREEN_W && v.h == k * SCREEN_H && same_layout(surf);
 }
 
-// Draws the kept pixels of rows first .. last - 1 into a surface that direct() accepts.
+// Draws rows first .. last - 1 of the page on view into a surface that direct() accepts,
+// converted and widened in one pass.
 void draw_rows(SDL_Surface* surf, const ViewRect& v, int first, int last) {
     const int k = v.w / SCREEN_W;
     auto* base = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(v.y) * surf->pitch +
                  static_cast<std::ptrdiff_t>(v.x) * 4;
-    for (int y = first; y < last; ++y) {
-        std::uint8_t* top = base + static_cast<std::ptrdiff_t>(y) * k * surf->pitch;
-        widen_row(g_pixels + y * SCREEN_W, reinterpret_cast<std::uint32_t*>(top), k);
-        for (int j = 1; j < k; ++j)
-            std::memcpy(top + static_cast<std::ptrdiff_t>(j) * surf->pitch, top, static_cast<std::size_t>(v.w) * 4);
-    }
+    page_rows_to_argb_scaled(g_shown, first, last, k, base, surf->pitch);
 }
 
 // The surface and size of the last whole redraw: a surface made anew (after a resize) holds
@@ -140,6 +121,7 @@ void redraw_surface() {
         draw_rows(surf, v, 0, SCREEN_H);
         if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
     } else if (g_source != nullptr) {
+        page_to_argb(g_shown, g_pixels);
         SDL_Rect to{v.x, v.y, v.w, v.h};
         SDL_BlitScaled(g_source, nullptr, surf, &to);
     }
@@ -338,6 +320,7 @@ bool window_open(char* err, int errlen) {
                                 SCREEN_W * scale, SCREEN_H * scale,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (g_window == nullptr) return fail(err, errlen);
+    std::memset(&g_shown, 0, sizeof g_shown);
     for (auto& p : g_pixels) p = palette_argb(0);
     if (SDL_GetWindowSurface(g_window) != nullptr) {
         g_source = SDL_CreateRGBSurfaceWithFormatFrom(g_pixels, SCREEN_W, SCREEN_H, 32,
@@ -395,7 +378,7 @@ void window_present(const Page& page) {
         changed[y] = !g_have_shown || std::memcmp(g_shown.px[y], page.px[y], SCREEN_W) != 0;
         if (changed[y]) {
             std::memcpy(g_shown.px[y], page.px[y], SCREEN_W);
-            page_rows_to_argb(page, y, 1, g_pixels);
+            if (g_renderer != nullptr) page_rows_to_argb(page, y, 1, g_pixels);
             ++count;
         }
     }

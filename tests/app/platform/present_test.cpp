@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,46 @@ TEST(Present, WholePageEqualsPixelByPixelConversion) {
                 ++wrong;
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") byte " << int{page->px[y][x]}
                               << ": expected " << std::hex << want << ", got " << got;
+            }
+        }
+    }
+}
+
+// The window's path: rows at a whole factor into a picture with padded rows. Every output pixel
+// of the rows asked for is its page pixel's colour; the padding and the rows not asked for stay.
+TEST(Present, ScaledRowsEqualPixelByPixelConversion) {
+    auto page = std::make_unique<Page>();
+    std::uint32_t seed = 777;
+    for (auto& row : page->px)
+        for (auto& p : row) {
+            seed = seed * 1103515245u + 12345u;
+            p = static_cast<std::uint8_t>(seed >> 23);
+        }
+    constexpr std::uint32_t UNTOUCHED = 0x12345678;
+    struct ScaleCase {
+        int k, first, last;
+    };
+    const ScaleCase cases[] = {{1, 0, SCREEN_H}, {2, 0, SCREEN_H}, {2, 5, 17}, {3, -3, 400}, {2, 20, 10}};
+    for (const ScaleCase& c : cases) {
+        const int w = SCREEN_W * c.k + 8;  // 8 pixels of padding after every row
+        const int h = SCREEN_H * c.k;
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, UNTOUCHED);
+        page_rows_to_argb_scaled(*page, c.first, c.last, c.k, reinterpret_cast<std::uint8_t*>(out.data()),
+                                 static_cast<std::ptrdiff_t>(w) * 4);
+        const int lo = c.first < 0 ? 0 : c.first;
+        const int hi = c.last > SCREEN_H ? SCREEN_H : c.last;
+        int wrong = 0;
+        for (int y = 0; y < h && wrong < 5; ++y) {
+            for (int x = 0; x < w && wrong < 5; ++x) {
+                const int py = y / c.k;
+                const bool drawn = x < SCREEN_W * c.k && py >= lo && py < hi;
+                const std::uint32_t want = drawn ? palette_argb(page->px[py][x / c.k]) : UNTOUCHED;
+                const std::uint32_t got = out[static_cast<std::size_t>(y) * w + x];
+                if (got != want) {
+                    ++wrong;
+                    ADD_FAILURE() << "k " << c.k << ", rows " << c.first << ".." << c.last << ": pixel (" << x
+                                  << ", " << y << "): expected " << std::hex << want << ", got " << got;
+                }
             }
         }
     }
