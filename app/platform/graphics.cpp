@@ -37,11 +37,14 @@ void* text_hook_ctx = nullptr;
 
 // Whether the page on view was drawn on since it was last presented.
 bool visual_drawn = false;
+// Counts of the drawing operations on each page (and of their clearings), for page_version.
+unsigned long versions[2] = {0, 0};
 
 // The page that drawing goes to. Drawing on the page that is on view shows the next time the
 // program waits for a key, as it would on a screen that is read directly.
 Page& drawing_page() {
     if (active == visual) visual_drawn = true;
+    ++versions[active];
     return pages[active];
 }
 
@@ -49,6 +52,8 @@ Page& drawing_page() {
 // the line solid and thin, square pixels, no error.
 void fresh_state() {
     std::memset(pages, 0, sizeof pages);
+    ++versions[0];
+    ++versions[1];
     active = 0;
     visual = 0;
     colour = WHITE;
@@ -211,6 +216,10 @@ void outtextxy(int x, int y, const char* text) {
 
 bool graphics_open() {
     return is_open;
+}
+
+unsigned long page_version(const Page& page) {
+    return &page == &pages[1] ? versions[1] : &page == &pages[0] ? versions[0] : 0;
 }
 
 const Page& page_data(int page) {

@@ -72,6 +72,9 @@ bool graphics_open();
 const Page& page_data(int page);
 int active_page();
 int visual_page();
+// A count that changes whenever one of the two pages may have been drawn on (0 for any other
+// page): a presenter that finds the same page with the same count has nothing new to show.
+unsigned long page_version(const Page& page);
 // Presents the visual page again if it was drawn on since it was last presented; called before
 // a wait for a key, so that what is drawn on the page on view is seen.
 void show_visual_changes();

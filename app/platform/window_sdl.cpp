@@ -6,11 +6,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "app/platform/console.h"
+#include "app/platform/graphics.h"
 #include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
 #include "app/platform/present.h"
@@ -43,8 +45,12 @@ namespace {
 
 constexpr int KEY_RING = 64;        // key bytes waiting to be read; further ones are dropped
 constexpr int EVENTS_PER_PUMP = 256;  // a flood of events cannot hold a pump for long
-constexpr int WAIT_SLICE_MS = 100;  // longest single wait for an event while reading a key
-constexpr long long POLL_NAP_NS = 25000000;  // sleep between two looks for an event: 25 ms
+// Sleep between two looks for an event while a key is awaited (pause, guard): 20 ms, the frame
+// time of the default pace, so a key ends a pause as soon as it would be read between frames.
+constexpr long long POLL_NAP_NS = 20000000;
+// Longest sleep of a frame delay before the window's events are looked at: the next frame
+// looks at them anyway, so only a delay longer than this is cut into slices.
+constexpr long long DELAY_SLICE_NS = 100000000;
 
 SDL_Window* g_window = nullptr;
 // Without a renderer the picture is drawn into the window's surface: the video driver's own
@@ -53,6 +59,8 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 Page g_shown;  // the page last shown, as palette indices, kept for redraws
+const Page* g_shown_from = nullptr;  // the page it was taken from, and that page's version then
+unsigned long g_shown_version = 0;
 // The page last shown as pixels, for the paths that draw through SDL (a texture, a scaled
 // blit); the window surface at a whole factor is drawn from g_shown directly.
 std::uint32_t g_pixels[SCREEN_W * SCREEN_H];
@@ -225,9 +233,14 @@ void handle_event(const SDL_Event& e) {
     }
 }
 
+// One read of the display's events, then the queue emptied without reading again (a poll per
+// event would read the display once more for each).
 void pump() {
+    SDL_PumpEvents();
     SDL_Event e;
-    for (int i = 0; i < EVENTS_PER_PUMP && SDL_PollEvent(&e) == 1; ++i) handle_event(e);
+    for (int i = 0; i < EVENTS_PER_PUMP && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+         ++i)
+        handle_event(e);
 }
 
 // The whole factor for the window's first size: the largest at which the picture fits the
@@ -357,6 +370,7 @@ void window_close() {
     g_window = nullptr;
     g_drawn_surface = nullptr;
     g_have_shown = false;
+    g_shown_from = nullptr;
     g_ring.clear();
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
     // would unload as it quits (GL and others) keep blocks that, once their code is gone, the
@@ -368,10 +382,14 @@ bool window_is_open() { return g_window != nullptr; }
 
 void window_present(const Page& page) {
     if (g_window == nullptr) return;
-    // Every frame shows the page already on view once more before it draws the next one, and
-    // from one frame to the next most rows stay as they were: only the rows that changed are
-    // converted and, in the window surface, drawn and sent to the display. An unchanged page
-    // costs a comparison.
+    // Every frame shows the page already on view once more before it draws the next one: not
+    // drawn on since, it is skipped without a look at its pixels. From one frame to the next most
+    // rows stay as they were: only the rows that changed are converted and, in the window
+    // surface, drawn and sent to the display.
+    const unsigned long version = page_version(page);
+    if (g_have_shown && &page == g_shown_from && version == g_shown_version && version != 0) return;
+    g_shown_from = &page;
+    g_shown_version = version;
     bool changed[SCREEN_H];
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
@@ -399,49 +417,34 @@ bool window_key_waiting() {
     return g_ring.count > 0;
 }
 
-// Waits up to ms milliseconds for an event, polling in short sleeps. SDL's own timed wait is not
-// used: it arms a wake-up message to the window on a second display connection, and a window
-// closed during such a wait could make that message fail with BadWindow, which Xlib's default
-// handler turns into an exit with status 1 instead of the clean end of a close.
-static bool wait_event(SDL_Event& e, int ms) {
-    const long long end = monotonic_ns() + static_cast<long long>(ms) * 1000000LL;
-    for (;;) {
-        if (SDL_PollEvent(&e) == 1) return true;
-        const long long left = end - monotonic_ns();
-        if (left <= 0) return false;
-        const long long nap = left < POLL_NAP_NS ? left : POLL_NAP_NS;
-        timespec ts{0, static_cast<long>(nap)};
-        nanosleep(&ts, nullptr);
+void nap_ns(long long ns) {
+    timespec ts{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
 
+// The waits sleep and look at the window's events between sleeps. SDL's own timed wait is not
+// used: it arms a wake-up message to the window on a second display connection, and a window
+// closed during such a wait could make that message fail with BadWindow, which Xlib's default
+// handler turns into an exit with status 1 instead of the clean end of a close.
 int window_read_key() {
     for (;;) {
+        if (g_window != nullptr) pump();
         if (g_ring.count > 0) return g_ring.pop();
-        if (g_window == nullptr) return KEY_ENTER;  // nothing left to wait on
-        SDL_Event e;
-        if (wait_event(e, WAIT_SLICE_MS)) {
-            handle_event(e);
-            pump();
-        }
+        if (g_window == nullptr) return 13;  // nothing left to wait on
+        nap_ns(POLL_NAP_NS);
     }
 }
 
 void window_wait_ms(unsigned ms) {
+    // Every wake-up costs about as much as a small frame (the scheduler, cold caches), so a frame
+    // delay is one sleep: the events that come meanwhile wait for the next frame's look, which
+    // follows at once. Only longer delays look in between, to keep the window answering.
     const long long end = monotonic_ns() + static_cast<long long>(ms) * 1000000LL;
     for (;;) {
         const long long left = end - monotonic_ns();
         if (left <= 0) return;
-        if (g_window != nullptr && left >= 1000000LL) {
-            SDL_Event e;
-            const long long slice = left / 1000000LL;
-            if (wait_event(e, static_cast<int>(slice < WAIT_SLICE_MS ? slice : WAIT_SLICE_MS))) {
-                handle_event(e);
-                pump();
-            }
-        } else {
-            timespec ts{static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
-            nanosleep(&ts, nullptr);
-        }
+        nap_ns(left < DELAY_SLICE_NS ? left : DELAY_SLICE_NS);
+        if (g_window != nullptr && end - monotonic_ns() > 0) pump();
     }
 }

@@ -77,6 +77,31 @@ TEST(GraphicsOpen, FailureReportsTheBackendsReason) {
     EXPECT_TRUE(scripted::is_open());
 }
 
+// The presenter skips a page whose version did not move: every drawing operation on a page moves
+// its version, and only its own; opening the graphics mode moves both.
+TEST(GraphicsPages, DrawingMovesThePageVersion) {
+    testutil::open_graphics();
+    const unsigned long v0 = page_version(page_data(0));
+    const unsigned long v1 = page_version(page_data(1));
+    setactivepage(1);
+    putpixel(3, 3, 9);
+    EXPECT_EQ(page_version(page_data(0)), v0) << "page 0 was not drawn on";
+    EXPECT_NE(page_version(page_data(1)), v1) << "putpixel on page 1";
+    const unsigned long v1b = page_version(page_data(1));
+    setvisualpage(1);
+    setactivepage(0);
+    EXPECT_EQ(page_version(page_data(1)), v1b) << "showing a page does not draw on it";
+    bar(0, 0, 10, 10);
+    outtextxy(5, 5, "x");
+    EXPECT_NE(page_version(page_data(0)), v0);
+    const unsigned long before = page_version(page_data(1));
+    int driver = 9, mode = 1;
+    initgraph(&driver, &mode, "grafica");
+    EXPECT_NE(page_version(page_data(1)), before) << "initgraph clears both pages";
+    const Page other{};
+    EXPECT_EQ(page_version(other), 0u) << "a page of nobody's";
+}
+
 TEST(GraphicsPages, DrawingGoesToTheActivePageAndTheVisualPageIsPresented) {
     testutil::open_graphics();
     setactivepage(1);
