@@ -23,5 +23,10 @@ void BM_frame_n(benchmark::State& state, const char* n_typed);
 // picture of the window's opening scale.
 void BM_present(benchmark::State& state);
 
+// A PNG of a real frame's page written as a file: the export's encoder, and the libpng writer
+// that the export used before it.
+void BM_png_frame(benchmark::State& state);
+void BM_png_frame_libpng(benchmark::State& state);
+
 // Position and velocity analysis of one pose.
 void BM_solve(benchmark::State& state);

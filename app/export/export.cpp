@@ -16,6 +16,7 @@
 #include "app/export/frame_dir.h"
 #include "app/export/gif_write.h"
 #include "app/export/plot.h"
+#include "app/export/png_frames.h"
 #include "app/export/progress.h"
 #include "app/export/rows.h"
 #include "app/export/scale.h"
@@ -40,6 +41,7 @@ struct Outputs {
     AtomicFile plot_file;
     std::unique_ptr<Plot> plot;
     FrameDir png;
+    std::unique_ptr<PngFrames> frames;  // the PNG frames' encoders, writing into png
     int run = 1;           // the run under way, from 1
     long earlier = 0;      // frames of the runs before it, for the progress bar
     std::unique_ptr<GifWriter> gif;
@@ -92,12 +94,12 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
     }
     const bool kept = (rec.frame - 1) % o.every == 0;
     const std::uint8_t* image = &rec.page->px[0][0];
-    if (kept && o.scale > 1 && (!o.png_dir.empty() || out.gif)) {
+    if (kept && o.scale > 1 && (out.frames || out.gif)) {
         scale_page(*rec.page, o.scale, out.scaled.data());
         image = out.scaled.data();
     }
-    if (kept && !o.png_dir.empty() && !out.png.write(image, out.width, out.height, rec.frame)) {
-        out.error = out.png.error();
+    if (kept && out.frames && !out.frames->add(image, out.width, out.height, out.width, rec.frame)) {
+        out.error = out.frames->error();
         return false;
     }
     if (out.gif) {
@@ -120,6 +122,7 @@ void abort_all(Outputs& out) {
     out.csv.abort();
     out.rows.abort();
     out.plot_file.abort();
+    if (out.frames) out.frames->abort();
     if (out.gif) out.gif->abort();
     out.png.abort();
 }
@@ -127,6 +130,10 @@ void abort_all(Outputs& out) {
 // Every output written and closed: the chart drawn, the streams flushed, the files still under
 // temporary names.
 bool close_all(Outputs& out) {
+    if (out.frames && !out.frames->finish()) {
+        out.error = out.frames->error();
+        return false;
+    }
     if (out.gif && (!flush_gif_frame(out, out.last_end) || !out.gif->close())) {
         if (out.error.empty()) out.error = out.gif->error();
         return false;
@@ -309,6 +316,10 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
     if (!temp_files::reserve(4 + frames)) return failed("no memory for the list of temporary files");
     if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames)) return failed(out.png.error());
+    if (!o.png_dir.empty()) {
+        out.frames = std::make_unique<PngFrames>();
+        if (!out.frames->start(out.png, o.jobs)) return failed(out.frames->error());
+    }
     out.width = SCREEN_W * o.scale;
     out.height = SCREEN_H * o.scale;
     const auto image_bytes = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);

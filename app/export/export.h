@@ -11,7 +11,8 @@
 #include "app/export/options.h"
 #include "app/export/output_paths.h"
 
-// Sees every frame after the outputs have taken it (tests compare files with the pages).
+// Sees every frame after the outputs have taken it (tests compare files with the pages); with
+// encoder threads a PNG or GIF frame taken may still be on its way to the file.
 struct ExportObserver {
     void (*frame)(void* ctx, const FrameRecord& rec) = nullptr;
     void* ctx = nullptr;

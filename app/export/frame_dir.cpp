@@ -94,6 +94,33 @@ bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) 
     return true;
 }
 
+bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long frame) {
+    // The message is made only on failure: a frame that is written allocates nothing.
+    auto failed = [&](const char* why, int err) {
+        char name[40];
+        png_frame_name(frame, name, sizeof name);
+        return fail("cannot write '" + dir_ + "/" + name + "'" + why, err);
+    };
+    if (dirfd_ < 0) return failed(": the directory is not open", 0);
+    const temp_files::Made made = temp_files::make(dirfd_);
+    if (made.fd < 0) return failed(": cannot create the file", errno);
+    frames_.push_back({frame, made.slot});
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(made.fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(made.fd);
+            return failed(": write failed", err);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(made.fd) != 0) return failed(": write failed", errno);
+    return true;
+}
+
 bool FrameDir::commit() {
     char name[40];
     for (std::size_t i = 0; i < frames_.size(); ++i) {

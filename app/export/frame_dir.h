@@ -27,6 +27,9 @@ public:
     // Writes one frame, width x height palette indices row after row, under a temporary name.
     // False with error() set.
     bool write(const std::uint8_t* px, int width, int height, long frame);
+    // Writes one frame already encoded (size bytes of a PNG file) under a temporary name, as
+    // write does, allocating nothing while it succeeds. False with error() set.
+    bool write_encoded(const std::uint8_t* data, std::size_t size, long frame);
     // Renames every written frame to its name. False with error() set (the frames not yet
     // renamed are removed).
     bool commit();

@@ -1,6 +1,8 @@
 // Parsing the export tool's options and values, each checked against its range.
 #include "app/export/options.h"
 
+#include "app/export/encode_pool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -235,6 +237,7 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     std::vector<std::string> given;
     bool n_given = false;
     bool x_given = false;
+    bool jobs_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] != nullptr ? argv[i] : "";
         if (arg == "--help") return ParseResult::help;
@@ -324,6 +327,14 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
                 message = bad_value(opt, value, "a finite number of rad/s other than 0");
                 return ParseResult::error;
             }
+        } else if (opt == "--jobs") {
+            long jobs = 0;
+            if (!parse_count(value, 1, MAX_JOBS, jobs)) {
+                message = bad_value(opt, value, "a whole number from 1 to 256");
+                return ParseResult::error;
+            }
+            o.jobs = static_cast<int>(jobs);
+            jobs_given = true;
         } else if (opt == "--keys") {
             if (!parse_keys(value.c_str(), o.keys, message)) return ParseResult::error;
         } else if (opt == "--plot-x") {
@@ -366,6 +377,7 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     }
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;
+    if (!jobs_given) o.jobs = available_cores();
     return ParseResult::run;
 }
 

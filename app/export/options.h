@@ -21,6 +21,8 @@ inline constexpr int MAX_PLOT_Y = 16;
 inline constexpr long MAX_PLOT_POINTS = 2000000;
 // Largest pixel block of --scale.
 inline constexpr int MAX_SCALE = 4;
+// Encoder threads of --jobs: a bounded pool, whatever is asked.
+inline constexpr long MAX_JOBS = 256;
 
 struct ExportOptions {
     std::vector<std::string> n_texts = {"2.0"};  // typed into the dialogue, one run each
@@ -39,6 +41,8 @@ struct ExportOptions {
     std::string plot_path;       // "" = no chart
     std::string plot_x;          // x column of the chart (t, or teta_deg in a sweep)
     std::vector<std::string> plot_y = {"w3s"};  // y columns of the chart
+    int jobs = 1;                // PNG and GIF encoder threads (1: encoded by the program's thread);
+                                 // the command line's default is the number of cores
 };
 
 // Whether the options ask for the time run: not a sweep, and not a summary with nothing to write.

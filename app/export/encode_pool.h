@@ -1,0 +1,63 @@
+// The export's pool of encoder threads: frames are handed in, in order, to a fixed ring of
+// slots; the threads encode the slots at the same time; the frames come back out in the order
+// they went in, so that what is written from them is written in that order and is the same
+// whatever the number of threads. With one job there is no thread: a frame handed in is encoded
+// at once by the caller. The threads block every signal, so that signals stay with the thread
+// that runs the program (and its clean-up never races an encoder). Nothing is allocated once
+// the pool runs.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class EncodePool {
+public:
+    // Encodes one slot in place; runs on an encoder thread, or on the caller with one job.
+    using Encode = void (*)(void* ctx, int slot);
+
+    EncodePool() = default;
+    EncodePool(const EncodePool&) = delete;
+    EncodePool& operator=(const EncodePool&) = delete;
+    ~EncodePool();
+
+    // jobs encoders (1: none, the caller encodes) over slots slots (at least 1). False when a
+    // thread could not be started (the pool then works as with one job).
+    bool start(int jobs, int slots, Encode encode, void* ctx);
+    // Ends the threads once the slots handed in are encoded.
+    void stop();
+
+    // Whether every slot holds a frame not yet released.
+    bool full() const { return used_ == static_cast<int>(state_.size()); }
+    bool empty() const { return used_ == 0; }
+    // The slot to fill with the next frame; only when not full().
+    int next_slot() const { return (head_ + used_) % static_cast<int>(state_.size()); }
+    // Hands the filled next_slot() to the encoders.
+    void submit();
+    // The oldest slot handed in, once encoded: waiting for it when wait, else -1 while it is
+    // still being encoded. -1 when the pool is empty.
+    int oldest_done(bool wait);
+    // Frees the oldest slot (after oldest_done gave it).
+    void release();
+
+private:
+    enum class Slot { free, waiting, encoding, done };
+    void work();
+
+    Encode encode_ = nullptr;
+    void* ctx_ = nullptr;
+    std::vector<std::thread> threads_;
+    std::vector<Slot> state_;
+    int head_ = 0;        // oldest slot in use
+    int used_ = 0;        // slots in use, from head_ on (the caller's view)
+    int next_work_ = 0;   // next slot for an encoder
+    int waiting_ = 0;     // slots handed in and not yet taken by an encoder
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable slot_done_;
+};
+
+// The number of processors this process may run on (at least 1): the default number of jobs.
+int available_cores();

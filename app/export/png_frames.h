@@ -1,0 +1,53 @@
+// The PNG of every kept frame: each picture copied into a slot of the encoder pool, encoded
+// there (PngEncoder) and handed, in frame order, by the thread that runs the program to the
+// frame directory, which keeps it under a temporary name until the export commits. Pictures of
+// any size are taken, so that a scaled picture is written as well as the page. Relies on the
+// pool, the encoder and the frame directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/export/encode_pool.h"
+#include "app/export/frame_dir.h"
+#include "app/export/png_encode.h"
+
+class PngFrames {
+public:
+    PngFrames() = default;
+    PngFrames(const PngFrames&) = delete;
+    PngFrames& operator=(const PngFrames&) = delete;
+    ~PngFrames();
+
+    // Starts writing into dir, opened already, with jobs encoder threads (1: encoded by the
+    // caller). False with error() set when the threads cannot start.
+    bool start(FrameDir& dir, int jobs);
+    // Hands in the picture of a frame: w x h palette indices, rows stride bytes apart. Frames
+    // already encoded are written on the way. False with error() set when a frame could not be
+    // encoded or written.
+    bool add(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, long frame);
+    // Hands every frame still in the pool to the directory; false as add.
+    bool finish();
+    // Stops the encoders; frames not handed to the directory yet are dropped.
+    void abort();
+    const std::string& error() const { return error_; }
+
+private:
+    struct Slot {
+        std::vector<std::uint8_t> pixels;
+        int w = 0, h = 0;
+        long frame = 0;
+        PngEncoder png;
+        bool ok = false;
+    };
+    static void encode(void* ctx, int slot);
+    bool write_done(bool wait_all);
+
+    FrameDir* dir_ = nullptr;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    EncodePool pool_;
+    std::string error_;
+};
