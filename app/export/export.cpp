@@ -335,7 +335,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     if (!o.gif_path.empty()) {
         out.gif = std::make_unique<GifWriter>();
         out.pending.assign(image_bytes, 0);
-        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height)) return failed(out.gif->error());
+        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.jobs)) return failed(out.gif->error());
     }
     if (!o.plot_path.empty()) {
         if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());

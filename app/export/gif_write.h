@@ -2,14 +2,20 @@
 // giflib: the 16-colour palette as the global colour table, one image per frame holding only
 // the rectangle that changed since the previous frame, a delay per frame in centiseconds,
 // endless looping. The file appears complete or not at all.
-// Relies on giflib and the atomic output file.
+// The compression of the frames (giflib's LZW, the dearest part) runs on a pool of encoder
+// threads, each with an encoder of its own writing into memory; the frames go into the file in
+// their order, so the file is the same bytes whatever the number of threads.
+// Relies on giflib, the encoder pool and the atomic output file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/export/atomic_file.h"
+#include "app/export/encode_pool.h"
 #include "app/platform/page.h"
 
 struct GifFileType;
@@ -21,9 +27,9 @@ public:
     GifWriter& operator=(const GifWriter&) = delete;
     ~GifWriter();
 
-    // Starts the file of width x height pixels: screen, palette, the looping extension. False
-    // with error() set.
-    bool open(const char* path, int width = SCREEN_W, int height = SCREEN_H);
+    // Starts the file of width x height pixels with jobs encoder threads (1: encoded by the
+    // caller): screen, palette, the looping extension. False with error() set.
+    bool open(const char* path, int width = SCREEN_W, int height = SCREEN_H, int jobs = 1);
     // Adds a frame shown for delay_cs centiseconds (clamped to 1..65535): a page for a file of
     // the screen's size, or width x height palette indices row after row.
     bool add(const Page& page, int delay_cs);
@@ -41,14 +47,32 @@ public:
     // Frames added so far.
     long frames() const { return frames_; }
 
+    // One frame on its way to the file: the caller finds the rectangle that changed, an encoder
+    // makes the frame's bytes (transparency, then giflib writing into memory).
+    struct Slot {
+        std::vector<std::uint8_t> now;     // the whole picture
+        std::vector<std::uint8_t> before;  // the previous picture in the rectangle, row by row
+        bool first = false;                // the first frame: nothing before it, nothing transparent
+        int left = 0, top = 0, w = 0, h = 0;
+        int delay_cs = 1;
+        std::vector<std::uint8_t> pixels;  // the rectangle as encoded, row by row
+        GifFileType* gif = nullptr;        // this slot's encoder
+        std::vector<std::uint8_t> bytes;   // what it wrote for the frame
+        int error = 0;                     // giflib's code when it failed, else 0
+        int w_all = 0;                     // width of the whole picture
+    };
+
 private:
     bool gif_failed(int code);
+    bool write_done(bool wait_all);
+    void stop();
 
     AtomicFile file_;
     GifFileType* gif_ = nullptr;
-    int width_ = SCREEN_W, height_ = SCREEN_H;
-    std::vector<std::uint8_t> prev_;        // the picture after the last frame added
-    std::vector<std::uint8_t> line_;        // one row of the frame being encoded
+    int w_ = 0, h_ = 0;
+    std::vector<std::uint8_t> prev_;  // the picture after the last frame added
+    std::vector<std::unique_ptr<Slot>> slots_;
+    EncodePool pool_;
     long frames_ = 0;
     std::string error_;
 };

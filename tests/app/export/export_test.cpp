@@ -269,6 +269,34 @@ TEST(Export, PngFramesAreThePagesAndGifFramesAreThePngs) {
     EXPECT_EQ(overspeed_frames, 1);
 }
 
+// The encoder threads change nothing in the files: the PNG frames and the GIF of several threads
+// are the bytes of one thread, frame for frame (a run with keys, the guard and an every of 3).
+TEST(Export, EncoderThreadsWriteTheSameBytes) {
+    ScratchDir dir;
+    std::vector<std::string> pngs;
+    std::string gif_one;
+    for (int jobs : {1, 3, 8}) {
+        ExportOptions o = options("10", 240, 4, "30:t 40:t 60:+ 90:pgup");
+        o.every = 3;
+        o.jobs = jobs;
+        const std::string tag = std::to_string(jobs);
+        o.png_dir = dir.file("png" + tag);
+        o.gif_path = dir.file("a" + tag + ".gif");
+        const ExportResult r = run_export(o, false);
+        ASSERT_EQ(r.status, 0) << jobs << " jobs: " << r.message;
+        const std::vector<std::string> names = list_dir(o.png_dir);
+        ASSERT_EQ(names.size(), 80u) << jobs << " jobs";
+        if (jobs == 1) {
+            for (const std::string& n : names) pngs.push_back(read_file(o.png_dir + "/" + n));
+            gif_one = read_file(o.gif_path);
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(read_file(o.png_dir + "/" + names[i]) == pngs[i]) << jobs << " jobs: " << names[i];
+        EXPECT_TRUE(read_file(o.gif_path) == gif_one) << jobs << " jobs: the GIF differs";
+    }
+}
+
 TEST(Export, UnwritableOutputsEndWithStatusOneAndLeaveNothing) {
     struct Case {
         const char* name;
