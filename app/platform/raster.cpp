@@ -162,10 +162,17 @@ inline void plot4(Page& page, long long cx, long long cy, long long x, long long
         page.px[cy - y][cx + x] = c;
         page.px[cy - y][cx - x] = c;
     } else {
-        plot(page, cx + x, cy + y, c);
-        plot(page, cx - x, cy + y, c);
-        plot(page, cx + x, cy - y, c);
-        plot(page, cx - x, cy - y, c);
+        // Most steps of an outline that reaches far beyond the screen have both rows off it:
+        // those are told apart with two tests instead of four full pixel checks.
+        const bool low = cy + y >= 0 && cy + y <= Y_MAX;
+        const bool high = cy - y >= 0 && cy - y <= Y_MAX;
+        if (!low && !high) return;
+        const bool right = cx + x >= 0 && cx + x <= X_MAX;
+        const bool left = cx - x >= 0 && cx - x <= X_MAX;
+        if (low && right) page.px[cy + y][cx + x] = c;
+        if (low && left) page.px[cy + y][cx - x] = c;
+        if (high && right) page.px[cy - y][cx + x] = c;
+        if (high && left) page.px[cy - y][cx - x] = c;
     }
 }
 
