@@ -229,6 +229,34 @@ TEST(RasterEllipse, OutlineLiesOnTheCurveAndReachesItsExtremes) {
     }
 }
 
+// An outline partly off the screen keeps the pixels it has where the whole of it fits: the same
+// outline drawn with its centre moved onto the screen, shifted back, gives the same visible set.
+TEST(RasterEllipse, AClippedOutlineHasThePixelsOfTheWholeOne) {
+    struct Case {
+        int rx, ry, cx, cy;
+    };
+    const Case cases[] = {{100, 100, -40, 175}, {100, 100, 700, 175}, {120, 90, 320, -30}, {120, 90, 320, 400},
+                          {170, 170, -100, -100}, {60, 170, 650, 20}, {171, 2, 10, 348}, {3, 170, 639, 0}};
+    for (const Case& k : cases) {
+        // Where the whole outline fits: centred on the screen.
+        const int wx = SCREEN_W / 2, wy = SCREEN_H / 2;
+        clear(expected);
+        raster::ellipse(expected, wx, wy, k.rx, k.ry, 13);
+        clear(page);
+        raster::ellipse(page, k.cx, k.cy, k.rx, k.ry, 13);
+        int wrong = 0;
+        for (int y = 0; y < SCREEN_H && wrong < 3; ++y)
+            for (int x = 0; x < SCREEN_W && wrong < 3; ++x) {
+                const int ex = x - k.cx + wx, ey = y - k.cy + wy;
+                const int want = ex >= 0 && ex < SCREEN_W && ey >= 0 && ey < SCREEN_H ? expected.px[ey][ex] : -1;
+                if (want < 0 || page.px[y][x] == want) continue;
+                ++wrong;
+                ADD_FAILURE() << "ellipse (" << k.cx << "," << k.cy << ") radii " << k.rx << "," << k.ry << ": pixel ("
+                              << x << "," << y << ") expected " << want << ", got " << int{page.px[y][x]};
+            }
+    }
+}
+
 TEST(RasterEllipse, ZeroAndNegativeRadiiSetTheCentreAndFlatOnesASegment) {
     for (long long r : {0LL, -1LL, -1000000000LL}) {
         clear(page);
