@@ -7,6 +7,11 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PATRULATER_FONT_AVX2 1
+#endif
+
 namespace font {
 namespace {
 
@@ -243,7 +248,80 @@ inline unsigned block_row(std::uint64_t block, int r) {
     return bytes[static_cast<std::size_t>(r - 1)];
 }
 
+// Writes row r of the blocks first .. last (1 .. BLOCKS) into one row of the page in the colour
+// given in every byte of colour: where a block's bit is set the pixel takes the colour.
+void paint_row_words(std::uint8_t* row, const std::uint64_t* block, long long first, long long last, int r,
+                     std::uint64_t colour) {
+    long long b = first;
+    // Two blocks at a time: sixteen pixels in one read and one write, also where the mask is
+    // empty, which is cheaper than a branch that text cannot predict.
+    for (; b + 1 <= last; b += 2) {
+        const Pair mask = {EXPAND[block_row(block[b], r)], EXPAND[block_row(block[b + 1], r)]};
+        std::uint8_t* at = row + 8 * (b - 1);
+        Pair v;
+        std::memcpy(&v, at, sizeof v);
+        v = (v & ~mask) | (Pair{colour, colour} & mask);
+        std::memcpy(at, &v, sizeof v);
+    }
+    if (b <= last) {
+        const std::uint64_t mask = EXPAND[block_row(block[b], r)];
+        std::uint8_t* at = row + 8 * (b - 1);
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        v = (v & ~mask) | (colour & mask);
+        std::memcpy(at, &v, sizeof v);
+    }
+}
+
+#if defined(PATRULATER_FONT_AVX2)
+// The same with AVX2, four blocks (32 pixels) a round and no table: a byte shuffle spreads byte
+// r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
+// with itself turns the bits into a byte mask. What is left over goes the portable way.
+__attribute__((target("avx2"))) void paint_row_avx2(std::uint8_t* row, const std::uint64_t* block,
+                                                    long long first, long long last, int r,
+                                                    std::uint64_t colour) {
+    const char k = static_cast<char>(r - 1);
+    const char m = static_cast<char>(8 + r - 1);
+    const __m256i spread = _mm256_setr_epi8(k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m,
+                                            k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m);
+    const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m256i paint = _mm256_set1_epi64x(static_cast<long long>(colour));
+    long long b = first;
+    for (; b + 3 <= last; b += 4) {
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + b));
+        const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(words, spread), bits), bits);
+        auto* at = reinterpret_cast<__m256i*>(row + 8 * (b - 1));
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), paint, mask));
+    }
+    // The portable code after it must not find the upper halves of the vector registers in use
+    // (it would be slowed down, and the compiler leaves a tail call without this).
+    _mm256_zeroupper();
+    if (b <= last) paint_row_words(row, block, b, last, r, colour);
+}
+#endif
+
+using PaintRow = void (*)(std::uint8_t*, const std::uint64_t*, long long, long long, int, std::uint64_t);
+
+bool vector_text = true;
+
+PaintRow choose_paint_row() {
+#if defined(PATRULATER_FONT_AVX2)
+    if (vector_text && __builtin_cpu_supports("avx2")) return paint_row_avx2;
+#endif
+    return paint_row_words;
+}
+
+PaintRow& paint_row() {
+    static PaintRow chosen = choose_paint_row();
+    return chosen;
+}
+
 }  // namespace
+
+void use_vector_text(bool on) {
+    vector_text = on;
+    paint_row() = choose_paint_row();
+}
 
 const Glyph& glyph(unsigned char c) {
     return TABLE.glyphs[c];
@@ -313,26 +391,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     for (int r = 1; r < CELL_H; ++r) {
         const long long py = y + r;
         if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
-        std::uint8_t* row = page.px[py];
-        long long b = first;
-        // Two blocks at a time: sixteen pixels in one read and one write, also where the mask
-        // is empty, which is cheaper than a branch that text cannot predict.
-        for (; b + 1 <= last; b += 2) {
-            const Pair mask = {EXPAND[block_row(block[b], r)], EXPAND[block_row(block[b + 1], r)]};
-            std::uint8_t* at = row + 8 * (b - 1);
-            Pair v;
-            std::memcpy(&v, at, sizeof v);
-            v = (v & ~mask) | (Pair{colour, colour} & mask);
-            std::memcpy(at, &v, sizeof v);
-        }
-        if (b <= last) {
-            const std::uint64_t mask = EXPAND[block_row(block[b], r)];
-            std::uint8_t* at = row + 8 * (b - 1);
-            std::uint64_t v;
-            std::memcpy(&v, at, sizeof v);
-            v = (v & ~mask) | (colour & mask);
-            std::memcpy(at, &v, sizeof v);
-        }
+        paint_row()(page.px[py], block, first, last, r, colour);
     }
 }
 

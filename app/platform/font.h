@@ -35,4 +35,8 @@ int text_width(const char* text);
 // Draws text with its top-left corner at (x, y) in colour c, clipped per pixel.
 void draw_text(Page& page, long long x, long long y, const char* text, std::uint8_t c);
 
+// Whether text is written through the processor's vector instructions where it has them (the
+// default) or the portable way everywhere; both give the same pixels (tests compare them).
+void use_vector_text(bool on);
+
 }  // namespace font

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "core_test_util.h"
 
@@ -83,6 +84,39 @@ TEST(Font, DrawingClipsAtEveryEdgeAndFarBeyond) {
                 ASSERT_GE(gx, 0);
                 ASSERT_LT(gx, font::text_width("Wg@#"));
             }
+    }
+}
+
+// The vector path and the portable one write the same pixels: texts of every length over a busy
+// page, at every alignment and across every edge.
+TEST(Font, VectorAndPortableTextAreTheSame) {
+    auto busy = std::make_unique<Page>();
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) busy->px[y][x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
+    auto vec = std::make_unique<Page>();
+    auto port = std::make_unique<Page>();
+    std::uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        char text[200];
+        const int n = static_cast<int>(next() % 150);
+        for (int k = 0; k < n; ++k) text[k] = static_cast<char>(1 + next() % 255);
+        text[n] = 0;
+        const long long x = static_cast<long long>(next() % 800) - 80;
+        const long long y = static_cast<long long>(next() % 380) - 15;
+        const auto c = static_cast<std::uint8_t>(next() % 16);
+        *vec = *busy;
+        *port = *busy;
+        font::use_vector_text(true);
+        font::draw_text(*vec, x, y, text, c);
+        font::use_vector_text(false);
+        font::draw_text(*port, x, y, text, c);
+        font::use_vector_text(true);
+        ASSERT_EQ(std::memcmp(vec.get(), port.get(), sizeof(Page)), 0)
+            << "text of " << n << " bytes at (" << x << ", " << y << ") in colour " << int{c};
     }
 }
 
