@@ -1,7 +1,7 @@
 // No heap allocation per frame in any path of the export: 1000 frames after a warm-up, with no
-// files, with each output alone (PNG, GIF, CSV, rows) on one thread and on encoder threads, and
-// with all of them at once, and with frames drawn twice as large. Counting starts and stops in the export's own observer, so it covers
-// the program's frames, the outputs and the encoder threads.
+// files, with each output alone (PNG, GIF, CSV, rows) on one thread and on encoder threads, with
+// all of them at once, and with frames drawn twice as large. Counting starts and stops in the
+// export's own observer, so it covers the program's frames, the outputs and the encoder threads.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
