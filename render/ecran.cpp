@@ -122,6 +122,11 @@ void linie(CPunct p1, CPunct p2, int culoare, int stil) {
     setcolor(culoare);
     if (stil == THICK) setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
     if (stil == DOTTED) setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+    segment(p1, p2);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+}
+
+void segment(CPunct p1, CPunct p2) {
     // The origin is truncated first; since it holds whole pixels this gives the point form.
     const int ox = to_pixel(O.x);
     const int oy = to_pixel(O.y);
@@ -134,7 +139,6 @@ void linie(CPunct p1, CPunct p2, int culoare, int stil) {
     const bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
     if (!finite || clip_to_pixel_range(x1, y1, x2, y2))
         line(to_pixel(x1), to_pixel(y1), to_pixel(x2), to_pixel(y2));
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 void DeseneazaVector(CPunct prev, CPunct cur, double dt) {

@@ -30,6 +30,10 @@ int to_pixel(double v);
 // the style in force). Leaves the line style solid thin.
 void linie(CPunct p1, CPunct p2, int culoare, int stil);
 
+// The segment that linie draws, in the colour and line style in force: for a caller that draws
+// many segments of one colour and style (the trail) and sets them once.
+void segment(CPunct p1, CPunct p2);
+
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
 // |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.
 void DeseneazaVector(CPunct prev, CPunct cur, double dt);

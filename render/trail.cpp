@@ -2,6 +2,7 @@
 #include "render/trail.h"
 
 #include "app/platform/colours.h"
+#include "app/platform/graphics.h"
 #include "render/ecran.h"
 
 CTrail TrailI;
@@ -24,12 +25,19 @@ void CTrail::Adauga(const CPunct& p) {
 }
 
 void CTrail::Deseneaza() const {
+    // Every segment drawn is what linie(puncte[i], puncte[i - 1], DARKGRAY, SOLID) draws, and the
+    // colour and line style are left as linie leaves them; but the colour is set once for all.
+    bool drawn = false;
     for (int i = 1; i < nr; i++) {
         // Measured at the horizontal scale and the zoom of this moment: a jump of I shows as a
         // gap rather than a long line.
         const double dist = puncte[i].Dist(puncte[i - 1]);
-        if (dist * zoom < 40) linie(puncte[i], puncte[i - 1], DARKGRAY, SOLID);
+        if (!(dist * zoom < 40)) continue;
+        if (!drawn) setcolor(DARKGRAY);
+        drawn = true;
+        segment(puncte[i], puncte[i - 1]);
     }
+    if (drawn) setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 
 void CTrail::Reset() { nr = 0; }
