@@ -110,7 +110,11 @@ void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out
 // byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
 // byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
 // little-endian machine stores them.
-__attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
+struct Shuffles {
+    __m128i blue, green, red;
+};
+
+__attribute__((target("ssse3"))) inline Shuffles shuffles() {
     alignas(16) std::uint8_t blue[16];
     alignas(16) std::uint8_t green[16];
     alignas(16) std::uint8_t red[16];
@@ -119,26 +123,35 @@ __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std:
         green[i] = PALETTE[i][1];
         red[i] = PALETTE[i][0];
     }
-    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
-    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
-    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
-    const __m128i low = _mm_set1_epi8(15);
+    return Shuffles{_mm_load_si128(reinterpret_cast<const __m128i*>(blue)),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(green)),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(red))};
+}
+
+// Sixteen page bytes as sixteen ARGB words, four to a register, in memory order.
+__attribute__((target("ssse3"))) inline void sixteen(const Shuffles& t, const std::uint8_t* in, __m128i px[4]) {
+    const __m128i idx = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_set1_epi8(15));
     const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i b = _mm_shuffle_epi8(t.blue, idx);
+    const __m128i g = _mm_shuffle_epi8(t.green, idx);
+    const __m128i r = _mm_shuffle_epi8(t.red, idx);
+    const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
+    const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
+    const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
+    const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
+    px[0] = _mm_unpacklo_epi16(bg_lo, ra_lo);
+    px[1] = _mm_unpackhi_epi16(bg_lo, ra_lo);
+    px[2] = _mm_unpacklo_epi16(bg_hi, ra_hi);
+    px[3] = _mm_unpackhi_epi16(bg_hi, ra_hi);
+}
+
+__attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
+    const Shuffles t = shuffles();
     for (int i = 0; i < count; i += 16) {
-        const __m128i idx =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
-        const __m128i b = _mm_shuffle_epi8(tb, idx);
-        const __m128i g = _mm_shuffle_epi8(tg, idx);
-        const __m128i r = _mm_shuffle_epi8(tr, idx);
-        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
-        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
-        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
-        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
+        __m128i px[4];
+        sixteen(t, in + i, px);
         __m128i* o = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(o, _mm_unpacklo_epi16(bg_lo, ra_lo));
-        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bg_lo, ra_lo));
-        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bg_hi, ra_hi));
-        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bg_hi, ra_hi));
+        for (int j = 0; j < 4; ++j) _mm_storeu_si128(o + j, px[j]);
     }
 }
 
@@ -146,31 +159,10 @@ __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std:
 // round is doubled by interleaving it with itself, and each doubled word goes to both rows.
 __attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::uint32_t* out0,
                                                   std::uint32_t* out1) {
-    alignas(16) std::uint8_t blue[16];
-    alignas(16) std::uint8_t green[16];
-    alignas(16) std::uint8_t red[16];
-    for (int i = 0; i < 16; ++i) {
-        blue[i] = PALETTE[i][2];
-        green[i] = PALETTE[i][1];
-        red[i] = PALETTE[i][0];
-    }
-    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
-    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
-    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
-    const __m128i low = _mm_set1_epi8(15);
-    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    const Shuffles t = shuffles();
     for (int i = 0; i < SCREEN_W; i += 16) {
-        const __m128i idx =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
-        const __m128i b = _mm_shuffle_epi8(tb, idx);
-        const __m128i g = _mm_shuffle_epi8(tg, idx);
-        const __m128i r = _mm_shuffle_epi8(tr, idx);
-        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
-        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
-        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
-        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
-        const __m128i px[4] = {_mm_unpacklo_epi16(bg_lo, ra_lo), _mm_unpackhi_epi16(bg_lo, ra_lo),
-                               _mm_unpacklo_epi16(bg_hi, ra_hi), _mm_unpackhi_epi16(bg_hi, ra_hi)};
+        __m128i px[4];
+        sixteen(t, in + i, px);
         __m128i* o0 = reinterpret_cast<__m128i*>(out0 + 2 * i);
         __m128i* o1 = reinterpret_cast<__m128i*>(out1 + 2 * i);
         for (int j = 0; j < 4; ++j) {
@@ -187,31 +179,10 @@ __attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::u
 // The same with AVX2: 32-byte stores, half as many as the 16-byte ones.
 __attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uint32_t* out0,
                                                 std::uint32_t* out1) {
-    alignas(16) std::uint8_t blue[16];
-    alignas(16) std::uint8_t green[16];
-    alignas(16) std::uint8_t red[16];
-    for (int i = 0; i < 16; ++i) {
-        blue[i] = PALETTE[i][2];
-        green[i] = PALETTE[i][1];
-        red[i] = PALETTE[i][0];
-    }
-    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
-    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
-    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
-    const __m128i low = _mm_set1_epi8(15);
-    const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+    const Shuffles t = shuffles();
     for (int i = 0; i < SCREEN_W; i += 16) {
-        const __m128i idx =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low);
-        const __m128i b = _mm_shuffle_epi8(tb, idx);
-        const __m128i g = _mm_shuffle_epi8(tg, idx);
-        const __m128i r = _mm_shuffle_epi8(tr, idx);
-        const __m128i bg_lo = _mm_unpacklo_epi8(b, g);
-        const __m128i bg_hi = _mm_unpackhi_epi8(b, g);
-        const __m128i ra_lo = _mm_unpacklo_epi8(r, alpha);
-        const __m128i ra_hi = _mm_unpackhi_epi8(r, alpha);
-        const __m128i px[4] = {_mm_unpacklo_epi16(bg_lo, ra_lo), _mm_unpackhi_epi16(bg_lo, ra_lo),
-                               _mm_unpacklo_epi16(bg_hi, ra_hi), _mm_unpackhi_epi16(bg_hi, ra_hi)};
+        __m128i px[4];
+        sixteen(t, in + i, px);
         __m256i* o0 = reinterpret_cast<__m256i*>(out0 + 2 * i);
         __m256i* o1 = reinterpret_cast<__m256i*>(out1 + 2 * i);
         for (int j = 0; j < 4; ++j) {
