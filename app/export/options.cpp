@@ -330,7 +330,7 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
         } else if (opt == "--jobs") {
             long jobs = 0;
             if (!parse_count(value, 1, MAX_JOBS, jobs)) {
-                message = bad_value(opt, value, "a whole number from 1 to 256");
+                message = bad_value(opt, value, "a whole number from 1 to 64");
                 return ParseResult::error;
             }
             o.jobs = static_cast<int>(jobs);
@@ -377,7 +377,7 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     }
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;
-    if (!jobs_given) o.jobs = available_cores();
+    if (!jobs_given) o.jobs = static_cast<int>(std::min<long>(available_cores(), MAX_JOBS));
     return ParseResult::run;
 }
 

@@ -21,8 +21,8 @@ inline constexpr int MAX_PLOT_Y = 16;
 inline constexpr long MAX_PLOT_POINTS = 2000000;
 // Largest pixel block of --scale.
 inline constexpr int MAX_SCALE = 4;
-// Encoder threads of --jobs: a bounded pool, whatever is asked.
-inline constexpr long MAX_JOBS = 256;
+// Encoder threads of --jobs: a bounded pool (two frames in memory per thread), whatever is asked.
+inline constexpr long MAX_JOBS = 64;
 
 struct ExportOptions {
     std::vector<std::string> n_texts = {"2.0"};  // typed into the dialogue, one run each

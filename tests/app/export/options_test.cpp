@@ -2,9 +2,11 @@
 // the option or value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/export/encode_pool.h"
 #include "app/export/help_table.h"
 #include "app/export/options.h"
 
@@ -54,6 +56,18 @@ TEST(Options, EveryOptionTakesItsValue) {
     }
 }
 
+// The encoder threads: the cores this process may use unless --jobs says otherwise.
+TEST(Options, JobsDefaultToTheCores) {
+    ExportOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({}, o, msg), ParseResult::run);
+    EXPECT_EQ(o.jobs, std::min(available_cores(), static_cast<int>(MAX_JOBS)));
+    ASSERT_EQ(parse({"--png", "p", "--jobs", "3"}, o, msg), ParseResult::run) << msg;
+    EXPECT_EQ(o.jobs, 3);
+    ASSERT_EQ(parse({"--jobs=1"}, o, msg), ParseResult::run) << msg;
+    EXPECT_EQ(o.jobs, 1);
+}
+
 TEST(Options, HelpAndVersion) {
     ExportOptions o;
     std::string msg;
@@ -92,6 +106,9 @@ TEST(Options, ErrorsNameTheOptionOrValueOnOneLine) {
         {{"--fps", "fast"}, {"'fast'", "--fps"}},
         {{"--every", "0"}, {"'0'", "--every"}},
         {{"--every=x"}, {"'x'", "--every"}},
+        {{"--jobs", "0"}, {"'0'", "--jobs"}},
+        {{"--jobs", "65"}, {"'65'", "--jobs"}},
+        {{"--jobs=two"}, {"'two'", "--jobs"}},
         {{"--keys", "12:nokey"}, {"'12:nokey'", "--keys"}},
         {{"--gif", ""}, {"--gif"}},
         {{"--csv="}, {"--csv"}},
