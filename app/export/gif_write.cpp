@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -202,8 +203,11 @@ bool GifWriter::write_done(bool wait_all) {
         if (i < 0) return true;
         const Slot& s = *slots_[static_cast<std::size_t>(i)];
         if (s.error != 0) return gif_failed(s.error);
+        errno = 0;
         if (std::fwrite(s.bytes.data(), 1, s.bytes.size(), file_.stream()) != s.bytes.size()) {
+            const int err = errno;
             error_ = "cannot write '" + file_.path() + "': write failed";
+            if (err != 0) error_ += std::string(": ") + std::strerror(err);
             abort();
             return false;
         }
