@@ -45,9 +45,9 @@ namespace {
 
 constexpr int KEY_RING = 64;        // key bytes waiting to be read; further ones are dropped
 constexpr int EVENTS_PER_PUMP = 256;  // a flood of events cannot hold a pump for long
-// Sleep between two looks for an event while a key is awaited (pause, guard): 20 ms, the frame
-// time of the default pace, so a key ends a pause as soon as it would be read between frames.
-constexpr long long POLL_NAP_NS = 20000000;
+// Sleep between two looks for an event while a key is awaited (pause, guard): 25 ms, about a
+// frame of the default pace; every wake-up costs about as much as a small frame.
+constexpr long long POLL_NAP_NS = 25000000;
 // Longest sleep of a frame delay before the window's events are looked at: the next frame
 // looks at them anyway, so only a delay longer than this is cut into slices.
 constexpr long long DELAY_SLICE_NS = 100000000;
