@@ -52,7 +52,8 @@ void wrapped(std::string& out, std::size_t used, std::size_t indent, const std::
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(i, end - i);
         if (col > indent && col + 1 + word.size() > 79) {
-            out += "\n" + std::string(indent, ' ');
+            out += '\n';
+            out.append(indent, ' ');
             col = indent;
         } else if (col > indent || (col == indent && col > used)) {
             out += ' ';
@@ -67,8 +68,12 @@ void wrapped(std::string& out, std::size_t used, std::size_t indent, const std::
 
 // One entry: "  NAME ARG" padded to `indent`, then its text and, in brackets, its unit.
 void entry(std::string& out, const HelpEntry& e, std::size_t indent, bool unit_column) {
-    std::string head = std::string("  ") + e.name;
-    if (e.arg[0] != '\0') head += std::string(" ") + e.arg;
+    std::string head = "  ";
+    head += e.name;
+    if (e.arg[0] != '\0') {
+        head += ' ';
+        head += e.arg;
+    }
     if (unit_column) {
         head.resize(std::max<std::size_t>(head.size() + 1, 14), ' ');
         head += e.unit;
