@@ -140,10 +140,12 @@ TEST(ExportTool, ClosedStandardDescriptorsAreNoOutputs) {
         const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
         EXPECT_EQ(std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0), "/dev/null") << "descriptor " << fd;
     }
+    // The reader stays open until the tool is gone: a write into a FIFO without a reader would
+    // raise SIGPIPE, which could come first.
     ::kill(pid, SIGTERM);
-    ::close(reader);
     int ws = 0;
     ::waitpid(pid, &ws, 0);
+    ::close(reader);
     EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == SIGTERM) << "wait status " << ws;
     EXPECT_EQ(tree(dir.path()), std::vector<std::string>{"f (fifo)"});
 }
