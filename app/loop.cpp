@@ -12,6 +12,7 @@
 #include "model/pozitie.h"
 #include "render/calcule.h"
 #include "render/ecran.h"
+#include "render/format.h"
 #include "render/panou.h"
 #include "render/trail.h"
 
@@ -82,13 +83,13 @@ void print_help_rows(const LoopState& s, char* rand_text) {
     Afiseaza("Apasati ESC pentru a iesi si P pentru pauza", LIGHTRED, 0);
     Afiseaza("Apasati R pentru a reseta calculele", LIGHTRED, 0);
     Afiseaza("Apasati T pentru a comuta textul on/off", LIGHTRED, 0);
-    std::snprintf(rand_text, ROW_CHARS, "Apasati [/] pentru a modifica N-ul (N=%.1f) ", N);
+    format_row(rand_text, ROW_CHARS, "Apasati [/] pentru a modifica N-ul (N=%.1f) ", N);
     Afiseaza(rand_text, LIGHTRED, 0);
-    std::snprintf(rand_text, ROW_CHARS, "Apasati +/- pentru a modifica Zoom=%.1f", zoom);
+    format_row(rand_text, ROW_CHARS, "Apasati +/- pentru a modifica Zoom=%.1f", zoom);
     Afiseaza(rand_text, LIGHTRED, 0);
     Afiseaza("Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)", LIGHTGRAY, 0);
     if (s.delay_ms != 0) {
-        std::snprintf(rand_text, ROW_CHARS, "MAX_FPS: %.1f/sec", 1000 / s.delay_ms);
+        format_row(rand_text, ROW_CHARS, "MAX_FPS: %.1f/sec", 1000 / s.delay_ms);
     } else {
         std::snprintf(rand_text, ROW_CHARS, "%s", "MAX_FPS: 100% CPU Power");
     }
@@ -110,16 +111,16 @@ void measure_rate(LoopState& s) {
 
 // The closing rows: N and the four link lengths.
 void print_length_rows(char* rand_text) {
-    std::snprintf(rand_text, ROW_CHARS, "N: %.1f", N);
+    format_row(rand_text, ROW_CHARS, "N: %.1f", N);
     Afiseaza(rand_text, YELLOW, 0);
     Afiseaza("", BLACK, 0);
-    std::snprintf(rand_text, ROW_CHARS, "dist(P1,P2)=%.1f", d);
+    format_row(rand_text, ROW_CHARS, "dist(P1,P2)=%.1f", d);
     Afiseaza(rand_text, BROWN, 0);
-    std::snprintf(rand_text, ROW_CHARS, "dist(P1,A)=%.1f", l1);
+    format_row(rand_text, ROW_CHARS, "dist(P1,A)=%.1f", l1);
     Afiseaza(rand_text, WHITE, 0);
-    std::snprintf(rand_text, ROW_CHARS, "dist(P2,B)=%.1f", l3);
+    format_row(rand_text, ROW_CHARS, "dist(P2,B)=%.1f", l3);
     Afiseaza(rand_text, LIGHTBLUE, 0);
-    std::snprintf(rand_text, ROW_CHARS, "dist(A,B)=%.1f", l2);
+    format_row(rand_text, ROW_CHARS, "dist(A,B)=%.1f", l2);
     Afiseaza(rand_text, LIGHTGREEN, 0);
 }
 
@@ -162,7 +163,7 @@ bool loop_frame(LoopState& s) {
 
     print_help_rows(s, rand_text);
     measure_rate(s);
-    std::snprintf(rand_text, ROW_CHARS, "REAL_FPS: %d", s.real_fps);
+    format_row(rand_text, ROW_CHARS, "REAL_FPS: %d", s.real_fps);
     Afiseaza(rand_text, LIGHTGREEN, 0);
     Afiseaza("", YELLOW, 0);
 

@@ -8,6 +8,7 @@
 #include "app/platform/graphics.h"
 #include "model/mecanism.h"
 #include "render/ecran.h"
+#include "render/format.h"
 #include "render/panou.h"
 #include "render/trail.h"
 
@@ -67,7 +68,7 @@ bool analyse(FrameAnalysis& f, double teta, double t, double dt) {
 // Formats one analysis row into the frame's buffer (bounded: an enormous value truncates the
 // row) and prints it as the next row of the panel.
 void row(char* buf, const char* format, double value, int culoare) {
-    std::snprintf(buf, ROW_CHARS, format, value);
+    format_row(buf, ROW_CHARS, format, value);
     Afiseaza(buf, culoare, 0);
 }
 
