@@ -13,7 +13,7 @@
 namespace {
 class Limite : public ::testing::Test {
 protected:
-    void TearDown() override { setN(2.0); }
+    void TearDown() override { restore_parameters(); }
     static void setN(double n) {
         N = n;
         init_calcule();
