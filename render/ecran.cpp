@@ -130,10 +130,22 @@ void segment(CPunct p1, CPunct p2) {
     // The origin is truncated first; since it holds whole pixels this gives the point form.
     const int ox = to_pixel(O.x);
     const int oy = to_pixel(O.y);
-    double x1 = ox + p1.x * zoom;
-    double y1 = oy - p1.y * zoom * asp;
-    double x2 = ox + p2.x * zoom;
-    double y2 = oy - p2.y * zoom * asp;
+    segment_between(to_screen(p1, ox, oy), to_screen(p2, ox, oy));
+}
+
+void segment_between(ScreenPoint a, ScreenPoint b) {
+    // Almost every segment lies within the pixel range: then neither the cut nor the clamp has
+    // anything to do (NaN and the infinities fail the test), and the four tests are taken
+    // together rather than one branch each.
+    const double L = PIXEL_LIMIT;
+    if ((std::fabs(a.x) <= L) & (std::fabs(a.y) <= L) & (std::fabs(b.x) <= L) & (std::fabs(b.y) <= L)) {
+        line(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+        return;
+    }
+    double x1 = a.x;
+    double y1 = a.y;
+    double x2 = b.x;
+    double y2 = b.y;
     // A segment reaching beyond the pixel range is cut along its line first; one with an end
     // that is not a finite number has no line to follow, and its coordinates are clamped.
     const bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);

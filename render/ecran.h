@@ -34,6 +34,17 @@ void linie(CPunct p1, CPunct p2, int culoare, int stil);
 // many segments of one colour and style (the trail) and sets them once.
 void segment(CPunct p1, CPunct p2);
 
+// A world point on the screen before truncation, as segment places its ends: x from the origin's
+// whole pixels (ox, oy: to_pixel of O's coordinates) at the zoom, y up at the zoom times asp.
+struct ScreenPoint {
+    double x, y;
+};
+inline ScreenPoint to_screen(CPunct p, int ox, int oy) { return {ox + p.x * zoom, oy - p.y * zoom * asp}; }
+
+// The segment between two points placed by to_screen: what segment draws for their world points.
+// A caller whose points each end two segments (the trail) places each point once.
+void segment_between(ScreenPoint a, ScreenPoint b);
+
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
 // |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.
 void DeseneazaVector(CPunct prev, CPunct cur, double dt);

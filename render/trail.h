@@ -22,3 +22,8 @@ public:
 };
 
 extern CTrail TrailI;  // the trail of I
+
+// The largest squared step (dy * dy + dx * dx in metres) that the trail draws at a finite
+// positive zoom z: a step is drawn when its length times z is under 40 pixels, which holds
+// exactly for the squared steps up to this bound.
+double largest_drawn_square(double z);

@@ -1,4 +1,8 @@
 // Tests of the trail: its bounded storage that shifts when full, and its drawing with gaps.
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
 #include "render/ecran.h"
 #include "render/trail.h"
 #include "render_fixture.h"
@@ -114,6 +118,51 @@ TEST_F(Trail, AGapLeavesTheNeighbouringSegmentsDrawn) {
     EXPECT_EQ(pixel(430, y), 8);
     EXPECT_EQ(pixel(450, y), 8);
     EXPECT_EQ(grey_pixels(), 11 + 21);
+}
+
+// The bound that stands for the root: the squared step at the bound is drawn (its root times the
+// zoom is under 40) and the next larger double is not, at ordinary zooms, at zooms where (40 /
+// zoom)^2 overflows or falls among the subnormals, and at the zooms the keys and resets make.
+TEST(TrailBound, IsTheLastSquaredStepDrawn) {
+    const double zooms[] = {87,     30,      1200,    1e7,     1e12,    0.1,     3.7e-3, 128, 1e-150,
+                            1e-160, 1e-300,  DBL_MIN, 1e150,   1e160,   1e200,   1e300,  DBL_MAX,
+                            4.9e-324, 1.0 / 3, 87.00000000000001};
+    for (const double z : zooms) {
+        const double b = largest_drawn_square(z);
+        EXPECT_TRUE(std::sqrt(b) * z < 40) << "zoom " << z << ": bound " << b << " not drawn";
+        const double next = std::nextafter(b, HUGE_VAL);
+        EXPECT_FALSE(std::sqrt(next) * z < 40) << "zoom " << z << ": " << next << " above the bound is drawn";
+    }
+}
+
+// Through the drawing: positions a squared step of exactly the bound apart are joined, and one
+// ulp further apart they are not; a zoom that is not a finite positive number is tested root by
+// root (at infinity nothing is drawn, at NaN nothing either).
+TEST_F(Trail, StepsAtTheBoundAreDrawnAndOneUlpFurtherAreNot) {
+    zoom = 100;
+    const double b = largest_drawn_square(zoom);
+    const double at = std::sqrt(b);  // about 0.4 m; its square may round off the bound
+    double gap = at;
+    for (int i = 0; i < 8; ++i) gap = std::nextafter(gap, 0.0);
+    for (int i = 0; i < 17; ++i, gap = std::nextafter(gap, 1.0)) {
+        clear_page();
+        CTrail trail;
+        trail.Adauga(CPunct(0, 1));
+        trail.Adauga(CPunct(gap, 1));
+        trail.Deseneaza();
+        const bool expected = std::sqrt(gap * gap) * zoom < 40;
+        EXPECT_EQ(grey_pixels() > 0, expected) << "positions " << gap << " m apart at zoom 100";
+    }
+    const double odd[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double z : odd) {
+        zoom = z;
+        clear_page();
+        CTrail trail;
+        trail.Adauga(CPunct(0, 1));
+        trail.Adauga(CPunct(0, 1));
+        trail.Deseneaza();
+        EXPECT_EQ(grey_pixels(), 0) << "zoom " << z;
+    }
 }
 
 TEST_F(Trail, GlobalTrailStartsEmpty) {
