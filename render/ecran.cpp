@@ -26,9 +26,6 @@ void restore_view() {
 }
 
 namespace {
-// Pixel coordinates are clamped well inside the int range; the graphics layer clips any int,
-// so a point far off screen (a huge zoom or an enormous N) only loses what would not show.
-constexpr double PIXEL_LIMIT = 1e9;
 
 // A point of the segment from (x1, y1) to (x2, y2) where it crosses a side of the pixel range:
 // at parameter t from the first end, or equally 1 - t from the second. The parameter is taken
@@ -134,12 +131,9 @@ void segment(CPunct p1, CPunct p2) {
 }
 
 void segment_between(ScreenPoint a, ScreenPoint b) {
-    // Almost every segment lies within the pixel range: then neither the cut nor the clamp has
-    // anything to do (NaN and the infinities fail the test), and the four tests are taken
-    // together rather than one branch each.
-    const double L = PIXEL_LIMIT;
-    if ((std::fabs(a.x) <= L) & (std::fabs(a.y) <= L) & (std::fabs(b.x) <= L) & (std::fabs(b.y) <= L)) {
-        line(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+    int ends[4];
+    if (segment_ends(a, b, ends)) {
+        line(ends[0], ends[1], ends[2], ends[3]);
         return;
     }
     double x1 = a.x;

@@ -45,6 +45,25 @@ inline ScreenPoint to_screen(CPunct p, int ox, int oy) { return {ox + p.x * zoom
 // A caller whose points each end two segments (the trail) places each point once.
 void segment_between(ScreenPoint a, ScreenPoint b);
 
+// Pixel coordinates are clamped well inside the int range; the graphics layer clips any int,
+// so a point far off screen (a huge zoom or an enormous N) only loses what would not show.
+inline constexpr double PIXEL_LIMIT = 1e9;
+
+// The common case of segment_between: both ends within the pixel range, where neither the cut
+// nor the clamp has anything to do, and the segment is the line between the truncated ends, put
+// in ends as {x1, y1, x2, y2}. False otherwise (NaN and the infinities fail the test). The four
+// tests are taken together rather than one branch each.
+inline bool segment_ends(ScreenPoint a, ScreenPoint b, int (&ends)[4]) {
+    const double L = PIXEL_LIMIT;
+    auto within = [L](double v) { return (v <= L) & (v >= -L); };
+    if (!(within(a.x) & within(a.y) & within(b.x) & within(b.y))) return false;
+    ends[0] = static_cast<int>(a.x);
+    ends[1] = static_cast<int>(a.y);
+    ends[2] = static_cast<int>(b.x);
+    ends[3] = static_cast<int>(b.y);
+    return true;
+}
+
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
 // |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.
 void DeseneazaVector(CPunct prev, CPunct cur, double dt);

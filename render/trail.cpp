@@ -78,6 +78,10 @@ void CTrail::Deseneaza() const {
     const double limit = bounded ? largest_drawn_square(zoom) : 0;
     const int ox = to_pixel(O.x);
     const int oy = to_pixel(O.y);
+    // The segments within the pixel range (all but a rare few) are handed to the graphics layer
+    // in one call; they are all of one colour and style, so their order does not matter.
+    int ends[TRAIL_MAX][4];
+    int n = 0;
     ScreenPoint before = to_screen(puncte[0], ox, oy);
     bool drawn = false;
     for (int i = 1; i < nr; i++) {
@@ -88,10 +92,15 @@ void CTrail::Deseneaza() const {
         if (bounded ? s <= limit : drawn_step(s, zoom)) {
             if (!drawn) setcolor(DARKGRAY);
             drawn = true;
-            segment_between(here, before);
+            if (segment_ends(here, before, ends[n])) {
+                ++n;
+            } else {
+                segment_between(here, before);
+            }
         }
         before = here;
     }
+    lines(ends, n);
     if (drawn) setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 }
 

@@ -190,6 +190,10 @@ void line(int x1, int y1, int x2, int y2) {
     raster::line(drawing_page(), x1, y1, x2, y2, colour, stroke, thick);
 }
 
+void lines(const int (*ends)[4], int n) {
+    raster::lines(drawing_page(), ends, n, colour, stroke, thick);
+}
+
 void rectangle(int left, int top, int right, int bottom) {
     line(left, top, right, top);
     line(right, top, right, bottom);

@@ -48,6 +48,9 @@ int getcolor();
 void setlinestyle(int style, unsigned pattern, int thickness);
 // Segment with both end points included, in the current colour and line style.
 void line(int x1, int y1, int x2, int y2);
+// n segments, each {x1, y1, x2, y2}, drawn in order as line draws them: for a caller with many
+// short segments of one colour and style (the trail), one call for all.
+void lines(const int (*ends)[4], int n);
 // Outline of a rectangle between two opposite corners.
 void rectangle(int left, int top, int right, int bottom);
 // Outline with horizontal radius r and vertical radius r*aspx/aspy (integer arithmetic).

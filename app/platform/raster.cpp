@@ -272,6 +272,10 @@ void line(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c, Stroke str
     }
 }
 
+void lines(Page& page, const int (*ends)[4], int n, std::uint8_t c, Stroke stroke, bool thick) {
+    for (int i = 0; i < n; ++i) line(page, ends[i][0], ends[i][1], ends[i][2], ends[i][3], c, stroke, thick);
+}
+
 void ellipse(Page& page, int cx, int cy, long long rx, long long ry, std::uint8_t c) {
     rx = std::max<long long>(rx, 0);
     ry = std::max<long long>(ry, 0);

@@ -27,6 +27,8 @@ void put(Page& page, long long x, long long y, std::uint8_t c);
 // from the first end point.  thick draws three such lines side by side, offset by -1, 0, +1
 // across the major direction (y for |dx| >= |dy|, else x).
 void line(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c, Stroke stroke, bool thick);
+// n lines, each {x1, y1, x2, y2}, one after the other as line draws them.
+void lines(Page& page, const int (*ends)[4], int n, std::uint8_t c, Stroke stroke, bool thick);
 
 // Outline of the ellipse with centre (cx, cy), horizontal radius rx and vertical radius ry
 // (negative radii count as 0; a radius of 0 on both axes sets the centre pixel, on one axis

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -81,6 +82,29 @@ TEST(RasterLine, ThinAndDottedLinesMatchTheDefinitionIncludingClippedOnes) {
                 << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-(" << k.x2
                 << "," << k.y2 << ")";
         }
+}
+
+// Many lines in one call are the lines one by one, in every style, on the screen or not.
+TEST(RasterLine, LinesInOneCallAreTheLinesOneByOne) {
+    int ends[std::size(LINES)][4];
+    for (std::size_t i = 0; i < std::size(LINES); ++i) {
+        ends[i][0] = LINES[i].x1;
+        ends[i][1] = LINES[i].y1;
+        ends[i][2] = LINES[i].x2;
+        ends[i][3] = LINES[i].y2;
+    }
+    for (const raster::Stroke stroke : {raster::Stroke::solid, raster::Stroke::dotted})
+        for (bool thick : {false, true}) {
+            clear(page);
+            clear(expected);
+            raster::lines(page, ends, static_cast<int>(std::size(LINES)), 5, stroke, thick);
+            for (const auto& k : LINES) raster::line(expected, k.x1, k.y1, k.x2, k.y2, 5, stroke, thick);
+            EXPECT_EQ(diff(page, expected), "") << (stroke == raster::Stroke::dotted ? "dotted" : "solid")
+                                                << (thick ? ", thick" : ", thin");
+        }
+    clear(page);
+    raster::lines(page, ends, 0, 5, raster::Stroke::solid, false);
+    EXPECT_EQ(testutil::count_colour(page, 5), 0) << "no lines";
 }
 
 TEST(RasterLine, BothEndPointsAreDrawn) {
