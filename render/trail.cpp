@@ -1,9 +1,9 @@
 // The trail of the instant centre: fixed storage, shift on overflow, drawing with gaps.
 #include "render/trail.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "app/platform/colours.h"
 #include "app/platform/graphics.h"
@@ -18,6 +18,18 @@ constexpr double GAP = 40;               // pixels: a step this long or longer s
 // Whether a step whose squared length is s (the sum that CPunct::Dist takes the root of) is drawn
 // at zoom z.
 bool drawn_step(double s, double z) { return std::sqrt(s) * z < GAP; }
+
+// A double's bit pattern and back (the web build's library has no std::bit_cast).
+std::uint64_t bits_of(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+double double_of(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
 }  // namespace
 
 // The root and the product with a positive zoom, each correctly rounded, never decrease as s grows,
@@ -41,16 +53,16 @@ double largest_drawn_square(double z) {
         }
     }
     std::uint64_t lo = 0;                                       // 0: drawn
-    std::uint64_t hi = std::bit_cast<std::uint64_t>(HUGE_VAL);  // infinity: never drawn
+    std::uint64_t hi = bits_of(HUGE_VAL);  // infinity: never drawn
     while (hi - lo > 1) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
-        if (drawn_step(std::bit_cast<double>(mid), z)) {
+        if (drawn_step(double_of(mid), z)) {
             lo = mid;
         } else {
             hi = mid;
         }
     }
-    return std::bit_cast<double>(lo);
+    return double_of(lo);
 }
 
 CTrail::CTrail() : nr(0) {}
