@@ -52,7 +52,7 @@ double largest_drawn_square(double z) {
             }
         }
     }
-    std::uint64_t lo = 0;                                       // 0: drawn
+    std::uint64_t lo = 0;                  // 0: drawn
     std::uint64_t hi = bits_of(HUGE_VAL);  // infinity: never drawn
     while (hi - lo > 1) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
