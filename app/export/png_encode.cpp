@@ -1,4 +1,5 @@
-// PNG in memory: signature, IHDR, PLTE, one IDAT from zlib, IEND, each chunk with its CRC.
+// PNG in memory: signature, IHDR, PLTE, one IDAT of zlib's deflate in bands, IEND, each chunk
+// with its CRC.
 #include "app/export/png_encode.h"
 
 #include <cstring>
@@ -37,33 +38,36 @@ std::size_t close_chunk(std::uint8_t* at, const char type[4], std::size_t len) {
     return len + CHUNK_OVERHEAD;
 }
 
-// Eight pixels a round, as one word (read as little-endian whatever the machine): each pair
-// (a, b) of bytes becomes a << 4 | b in the low byte of its 16-bit lane, and the four lanes
-// are then gathered into four bytes.
+// Two pixels a byte, the left one in the high half; a plain loop that compilers turn into
+// vector code.
 std::uint8_t* pack_row(const std::uint8_t* in, int w, std::uint8_t* out) {
-    int x = 0;
-    for (; x + 8 <= w; x += 8) {
-        std::uint8_t b[8];
-        std::memcpy(b, in + x, 8);
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-        v &= 0x0F0F0F0F0F0F0F0Full;
-        v = ((v << 4) & 0x00F000F000F000F0ull) | ((v >> 8) & 0x000F000F000F000Full);
-        v = (v | (v >> 8)) & 0x0000FFFF0000FFFFull;
-        v = (v | (v >> 16)) & 0xFFFFFFFFull;
-        for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        out += 4;
-    }
-    for (; x + 1 < w; x += 2) *out++ = static_cast<std::uint8_t>(((in[x] & 15) << 4) | (in[x + 1] & 15));
-    if (x < w) *out++ = static_cast<std::uint8_t>((in[x] & 15) << 4);
+    const int pairs = w / 2;
+    for (int i = 0; i < pairs; ++i)
+        out[i] = static_cast<std::uint8_t>(((in[2 * i] & 15) << 4) | (in[2 * i + 1] & 15));
+    out += pairs;
+    if (w % 2 != 0) *out++ = static_cast<std::uint8_t>((in[w - 1] & 15) << 4);
     return out;
 }
+
+// zlib's window slides (its tables rewritten) once its input passes about twice the window,
+// which costs more than compressing a page. The rows go in bands short enough that it never
+// slides, each a fresh start of the compressor; the runs of a page are short enough that the
+// longer reach lost at a band's start costs a few bytes.
+constexpr std::size_t BAND_BYTES = 60000;
+constexpr int WINDOW_BITS = 15;
+constexpr int MEM_LEVEL = 8;
+// The zlib stream's header, the same as zlib writes for level 1 and a 32 KB window, and the
+// Adler-32 at its end.
+constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x01};
+constexpr std::size_t ZLIB_TRAILER = 4;
+// The empty stored block that ends each band but the last, with room for the bits before it.
+constexpr std::size_t BAND_END = 8;
 
 }  // namespace
 
 PngEncoder::PngEncoder() {
-    // The default window and memory: what deflateInit would choose.
-    ready_ = deflateInit2(&z_, LEVEL, Z_DEFLATED, 15, 8, STRATEGY) == Z_OK;
+    // A raw deflate stream: the zlib header and the Adler-32 are written here, once for the bands.
+    ready_ = deflateInit2(&z_, LEVEL, Z_DEFLATED, -WINDOW_BITS, MEM_LEVEL, STRATEGY) == Z_OK;
 }
 
 PngEncoder::~PngEncoder() {
@@ -71,20 +75,41 @@ PngEncoder::~PngEncoder() {
 }
 
 bool PngEncoder::encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride) {
+    return pack(pixels, w, h, stride) && compress();
+}
+
+bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride) {
     size_ = 0;
+    w_ = h_ = 0;
     if (!ready_ || pixels == nullptr || w < 1 || h < 1 || static_cast<long long>(w) * h > MAX_PIXELS) return false;
     const std::size_t row_bytes = 1 + (static_cast<std::size_t>(w) + 1) / 2;
     const std::size_t raw_size = row_bytes * static_cast<std::size_t>(h);
     if (raw_.size() < raw_size) raw_.resize(raw_size);
-    // Filter type 0 (none) on every row, then two pixels a byte, the left one in the high half.
+    // Filter type 0 (none) on every row: the others make the page's runs shorter.
     std::uint8_t* r = raw_.data();
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = pixels + y * stride;
         *r++ = 0;
-        r = pack_row(in, w, r);
+        r = pack_row(pixels + y * stride, w, r);
     }
+    adler_ = static_cast<std::uint32_t>(adler32(adler32(0L, Z_NULL, 0), raw_.data(), static_cast<uInt>(raw_size)));
+    w_ = w;
+    h_ = h;
+    return true;
+}
 
-    const std::size_t bound = deflateBound(&z_, static_cast<uLong>(raw_size));
+bool PngEncoder::compress() {
+    size_ = 0;
+    if (w_ < 1 || h_ < 1) return false;
+    const std::size_t row_bytes = 1 + (static_cast<std::size_t>(w_) + 1) / 2;
+    const std::size_t raw_size = row_bytes * static_cast<std::size_t>(h_);
+    std::size_t band_rows = BAND_BYTES / row_bytes;
+    if (band_rows < 1) band_rows = 1;
+    const std::size_t band = band_rows * row_bytes;
+    const std::size_t bands = (raw_size + band - 1) / band;
+    const std::size_t last = raw_size - (bands - 1) * band;
+    const std::size_t bound = sizeof ZLIB_HEADER + ZLIB_TRAILER +
+                              (bands - 1) * (deflateBound(&z_, static_cast<uLong>(band)) + BAND_END) +
+                              deflateBound(&z_, static_cast<uLong>(last)) + BAND_END;
     const std::size_t total = sizeof SIGNATURE + (CHUNK_OVERHEAD + 13) + (CHUNK_OVERHEAD + 48) +
                               (CHUNK_OVERHEAD + bound) + CHUNK_OVERHEAD;
     if (out_.size() < total) out_.resize(total);
@@ -94,8 +119,8 @@ bool PngEncoder::encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t
     n += sizeof SIGNATURE;
 
     std::uint8_t* ihdr = o + n + 8;
-    put32(ihdr, static_cast<std::uint32_t>(w));
-    put32(ihdr + 4, static_cast<std::uint32_t>(h));
+    put32(ihdr, static_cast<std::uint32_t>(w_));
+    put32(ihdr + 4, static_cast<std::uint32_t>(h_));
     ihdr[8] = BIT_DEPTH;
     ihdr[9] = COLOUR_TYPE_PALETTE;
     ihdr[10] = 0;  // deflate
@@ -111,14 +136,30 @@ bool PngEncoder::encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t
     }
     n += close_chunk(o + n, "PLTE", 48);
 
-    // The whole image in one deflate call, into room that deflateBound guarantees.
-    if (deflateReset(&z_) != Z_OK) return false;
-    z_.next_in = raw_.data();
-    z_.avail_in = static_cast<uInt>(raw_size);
-    z_.next_out = o + n + 8;
-    z_.avail_out = static_cast<uInt>(bound);
-    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
-    n += close_chunk(o + n, "IDAT", z_.total_out);
+    // The bands one after the other in one deflate stream: each but the last ends on a byte
+    // with an empty stored block that does not end the stream, so the next band's fresh start
+    // simply follows it. Room for all of them comes from deflateBound.
+    std::uint8_t* idat = o + n + 8;
+    std::size_t len = 0;
+    std::memcpy(idat, ZLIB_HEADER, sizeof ZLIB_HEADER);
+    len += sizeof ZLIB_HEADER;
+    const std::size_t room = bound - ZLIB_TRAILER;
+    for (std::size_t b = 0; b < bands; ++b) {
+        const bool last_band = b + 1 == bands;
+        if (deflateReset(&z_) != Z_OK) return false;
+        z_.next_in = raw_.data() + b * band;
+        z_.avail_in = static_cast<uInt>(last_band ? last : band);
+        z_.next_out = idat + len;
+        z_.avail_out = static_cast<uInt>(room - len);
+        const int got = deflate(&z_, last_band ? Z_FINISH : Z_SYNC_FLUSH);
+        // A flush that filled the room may have left output behind.
+        const bool whole = last_band ? got == Z_STREAM_END : (got == Z_OK && z_.avail_out > 0 && z_.avail_in == 0);
+        if (!whole) return false;
+        len += z_.total_out;
+    }
+    put32(idat + len, adler_);
+    len += ZLIB_TRAILER;
+    n += close_chunk(o + n, "IDAT", len);
 
     n += close_chunk(o + n, "IEND", 0);
     size_ = n;
