@@ -49,6 +49,41 @@ std::uint8_t* pack_row(const std::uint8_t* in, int w, std::uint8_t* out) {
     return out;
 }
 
+// The Adler-32 of the rows, the zlib stream's check, carried row by row. Most of a page is
+// black, and a zero byte adds nothing to the sums but its place, so stretches of zero bytes are
+// skipped as a whole: over the n bytes b[0..n-1] of a row, a grows by the sum of b[j] and b by
+// n * a + the sum of (n - j) * b[j], reduced modulo 65521 once a row (zlib's adler32 takes
+// each byte on its own, about three times as long on a page).
+struct Adler {
+    std::uint64_t a = 1, b = 0;
+};
+constexpr std::uint64_t ADLER_BASE = 65521;
+constexpr std::size_t ADLER_STRETCH = 16;
+
+void adler_row(Adler& ad, const std::uint8_t* r, std::size_t n) {
+    std::uint64_t sum = 0, weighted = 0;
+    std::size_t j = 0;
+    for (; j + ADLER_STRETCH <= n; j += ADLER_STRETCH) {
+        std::uint64_t v[2];
+        std::memcpy(v, r + j, sizeof v);
+        if ((v[0] | v[1]) == 0) continue;
+        // Within the stretch, byte k stands (ADLER_STRETCH - k) places before its end.
+        std::uint32_t s = 0, w = 0;
+        for (std::size_t k = 0; k < ADLER_STRETCH; ++k) {
+            s += r[j + k];
+            w += static_cast<std::uint32_t>(ADLER_STRETCH - k) * r[j + k];
+        }
+        sum += s;
+        weighted += (n - j - ADLER_STRETCH) * s + w;
+    }
+    for (; j < n; ++j) {
+        sum += r[j];
+        weighted += (n - j) * r[j];
+    }
+    ad.b = (ad.b + (n % ADLER_BASE) * ad.a + weighted % ADLER_BASE) % ADLER_BASE;
+    ad.a = (ad.a + sum % ADLER_BASE) % ADLER_BASE;
+}
+
 // zlib's window slides (its tables rewritten) once its input passes about twice the window,
 // which costs more than compressing a page. The rows go in bands short enough that it never
 // slides, each a fresh start of the compressor; the runs of a page are short enough that the
@@ -87,11 +122,14 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     if (raw_.size() < raw_size) raw_.resize(raw_size);
     // Filter type 0 (none) on every row: the others make the page's runs shorter.
     std::uint8_t* r = raw_.data();
+    Adler ad;
     for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = r;
         *r++ = 0;
         r = pack_row(pixels + y * stride, w, r);
+        adler_row(ad, row, row_bytes);
     }
-    adler_ = static_cast<std::uint32_t>(adler32(adler32(0L, Z_NULL, 0), raw_.data(), static_cast<uInt>(raw_size)));
+    adler_ = static_cast<std::uint32_t>(ad.b << 16 | ad.a);
     w_ = w;
     h_ = h;
     return true;
