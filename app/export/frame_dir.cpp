@@ -94,30 +94,56 @@ bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) 
     return true;
 }
 
-bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long frame) {
-    // The message is made only on failure: a frame that is written allocates nothing.
-    auto failed = [&](const char* why, int err) {
-        char name[40];
-        png_frame_name(frame, name, sizeof name);
-        return fail("cannot write '" + dir_ + "/" + name + "'" + why, err);
-    };
-    if (dirfd_ < 0) return failed(": the directory is not open", 0);
+FrameDir::File FrameDir::write_file(const std::uint8_t* data, std::size_t size) const {
+    File f;
+    if (dirfd_ < 0) {
+        f.why = ": the directory is not open";
+        return f;
+    }
     const temp_files::Made made = temp_files::make(dirfd_);
-    if (made.fd < 0) return failed(": cannot create the file", errno);
-    frames_.push_back({frame, made.slot});
+    if (made.fd < 0) {
+        f.err = errno;
+        f.why = ": cannot create the file";
+        return f;
+    }
+    f.why = ": write failed";
     std::size_t left = size;
     while (left > 0) {
         const ssize_t n = ::write(made.fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
+            f.err = n < 0 ? errno : EIO;
             ::close(made.fd);
-            return failed(": write failed", err);
+            temp_files::remove(made.slot);
+            return f;
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::close(made.fd) != 0) return failed(": write failed", errno);
+    if (::close(made.fd) != 0) {
+        f.err = errno;
+        temp_files::remove(made.slot);
+        return f;
+    }
+    f.ok = true;
+    f.slot = made.slot;
+    f.why = "";
+    return f;
+}
+
+void FrameDir::keep(long frame, const File& file) { frames_.push_back({frame, file.slot}); }
+
+bool FrameDir::failed(long frame, const File& file) {
+    // The message is made only on failure: a frame that is written allocates nothing.
+    char name[40];
+    png_frame_name(frame, name, sizeof name);
+    return fail("cannot write '" + dir_ + "/" + name + "'" + file.why, file.err);
+}
+
+bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long frame) {
+    const File f = write_file(data, size);
+    if (!f.ok) return failed(frame, f);
+    keep(frame, f);
     return true;
 }
 

@@ -30,6 +30,20 @@ public:
     // Writes one frame already encoded (size bytes of a PNG file) under a temporary name, as
     // write does, allocating nothing while it succeeds. False with error() set.
     bool write_encoded(const std::uint8_t* data, std::size_t size, long frame);
+    // The same in two steps, so that encoder threads write the files and the frames still go
+    // on the list in their order. write_file writes the bytes under a temporary name; any
+    // thread may call it while the directory is open, as it changes nothing here. keep then
+    // puts the file on the list as the frame, or failed tells why that frame's write failed
+    // (false, with error() set); both from the thread that opened the directory.
+    struct File {
+        bool ok = false;
+        std::size_t slot = 0;     // its place in the temporary-file list
+        int err = 0;              // when not ok (nothing is left behind then)
+        const char* why = "";     // the same, in words
+    };
+    File write_file(const std::uint8_t* data, std::size_t size) const;
+    void keep(long frame, const File& file);
+    bool failed(long frame, const File& file);
     // Renames every written frame to its name. False with error() set (the frames not yet
     // renamed are removed).
     bool commit();

@@ -122,14 +122,10 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     if (raw_.size() < raw_size) raw_.resize(raw_size);
     // Filter type 0 (none) on every row: the others make the page's runs shorter.
     std::uint8_t* r = raw_.data();
-    Adler ad;
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = r;
         *r++ = 0;
         r = pack_row(pixels + y * stride, w, r);
-        adler_row(ad, row, row_bytes);
     }
-    adler_ = static_cast<std::uint32_t>(ad.b << 16 | ad.a);
     w_ = w;
     h_ = h;
     return true;
@@ -182,8 +178,12 @@ bool PngEncoder::compress() {
     std::memcpy(idat, ZLIB_HEADER, sizeof ZLIB_HEADER);
     len += sizeof ZLIB_HEADER;
     const std::size_t room = bound - ZLIB_TRAILER;
+    Adler ad;
     for (std::size_t b = 0; b < bands; ++b) {
         const bool last_band = b + 1 == bands;
+        // The band's check while its rows are at hand.
+        for (std::size_t y = 0; y < (last_band ? last : band) / row_bytes; ++y)
+            adler_row(ad, raw_.data() + b * band + y * row_bytes, row_bytes);
         if (deflateReset(&z_) != Z_OK) return false;
         z_.next_in = raw_.data() + b * band;
         z_.avail_in = static_cast<uInt>(last_band ? last : band);
@@ -195,7 +195,7 @@ bool PngEncoder::compress() {
         if (!whole) return false;
         len += z_.total_out;
     }
-    put32(idat + len, adler_);
+    put32(idat + len, static_cast<std::uint32_t>(ad.b << 16 | ad.a));
     len += ZLIB_TRAILER;
     n += close_chunk(o + n, "IDAT", len);
 

@@ -39,5 +39,4 @@ private:
     std::vector<std::uint8_t> out_;  // the whole file
     std::size_t size_ = 0;
     int w_ = 0, h_ = 0;              // the rows packed, or 0 when there are none
-    std::uint32_t adler_ = 1;        // their Adler-32
 };

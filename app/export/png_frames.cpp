@@ -1,8 +1,9 @@
 // PNG frames through the encoder pool, handed to the frame directory in frame order.
 #include "app/export/png_frames.h"
 
-#include <cstring>
 #include <string>
+
+#include "app/export/temp_files.h"
 
 namespace {
 // Slots per encoder: one being encoded, one waiting, so that no encoder waits for the program.
@@ -26,23 +27,28 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
 }
 
 void PngFrames::encode(void* ctx, int slot) {
-    Slot& s = *static_cast<PngFrames*>(ctx)->slots_[static_cast<std::size_t>(slot)];
-    s.ok = s.png.encode(s.pixels.data(), s.w, s.h, s.w);
+    auto& self = *static_cast<PngFrames*>(ctx);
+    Slot& s = *self.slots_[static_cast<std::size_t>(slot)];
+    s.encoded = s.png.compress();
+    s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size()) : FrameDir::File{};
 }
 
 bool PngFrames::write_done(bool wait_all) {
     for (;;) {
         const int i = pool_.oldest_done(wait_all || pool_.full());
         if (i < 0) return true;
-        const Slot& s = *slots_[static_cast<std::size_t>(i)];
-        if (!s.ok) {
+        Slot& s = *slots_[static_cast<std::size_t>(i)];
+        if (!s.encoded) {
             error_ = "cannot write the PNG of frame " + std::to_string(s.frame) + ": the encoder failed";
             return false;
         }
-        if (!dir_->write_encoded(s.png.data(), s.png.size(), s.frame)) {
+        if (!s.file.ok) {
+            dir_->failed(s.frame, s.file);
             error_ = dir_->error();
             return false;
         }
+        dir_->keep(s.frame, s.file);
+        s.file.ok = false;  // the directory's now
         pool_.release();
     }
 }
@@ -58,13 +64,12 @@ bool PngFrames::add(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t str
     }
     if (!write_done(false)) return false;  // makes room when every slot is taken
     Slot& s = *slots_[static_cast<std::size_t>(pool_.next_slot())];
-    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (s.pixels.size() < bytes) s.pixels.resize(bytes);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(s.pixels.data() + static_cast<std::size_t>(y) * w, pixels + y * stride, static_cast<std::size_t>(w));
-    s.w = w;
-    s.h = h;
+    if (!s.png.pack(pixels, w, h, stride)) {
+        error_ = "cannot write the PNG of frame " + std::to_string(frame) + ": the encoder failed";
+        return false;
+    }
     s.frame = frame;
+    s.file = FrameDir::File{};
     pool_.submit();
     return write_done(false);
 }
@@ -78,5 +83,12 @@ bool PngFrames::finish() {
 
 void PngFrames::abort() {
     pool_.stop();
+    // Files written for frames that never reached the directory's list.
+    for (int i = pool_.oldest_done(true); i >= 0; i = pool_.oldest_done(true)) {
+        Slot& s = *slots_[static_cast<std::size_t>(i)];
+        if (s.file.ok) temp_files::remove(s.file.slot);
+        s.file.ok = false;
+        pool_.release();
+    }
     slots_.clear();
 }

@@ -1,8 +1,9 @@
-// The PNG of every kept frame: each picture copied into a slot of the encoder pool, encoded
-// there (PngEncoder) and handed, in frame order, by the thread that runs the program to the
-// frame directory, which keeps it under a temporary name until the export commits. Pictures of
-// any size are taken, so that a scaled picture is written as well as the page. Relies on the
-// pool, the encoder and the frame directory.
+// The PNG of every kept frame: each picture packed by the thread that runs the program into a
+// slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy),
+// compressed there and written under a temporary name by an encoder thread, and the files put
+// on the frame directory's list in frame order by the thread that runs the program, so that the
+// export commits them in that order. Pictures of any size are taken, so that a scaled picture
+// is written as well as the page. Relies on the pool, the encoder and the frame directory.
 #pragma once
 
 #include <cstddef>
@@ -37,11 +38,10 @@ public:
 
 private:
     struct Slot {
-        std::vector<std::uint8_t> pixels;
-        int w = 0, h = 0;
         long frame = 0;
         PngEncoder png;
-        bool ok = false;
+        bool encoded = false;
+        FrameDir::File file;  // written by the encoder thread
     };
     static void encode(void* ctx, int slot);
     bool write_done(bool wait_all);
