@@ -1,7 +1,8 @@
 // Tests of the PNG encoder and the encoder pool: images of several sizes read back through
-// libpng as 4-bit palette images with the program's palette and every index kept; the same
-// bytes from a reused encoder; frames of a pool handed back in order from threads that block
-// every signal.
+// libpng as 4-bit palette images with the program's palette and every index kept; the zlib
+// stream, compressed in bands, inflated by zlib with its check; the same bytes from a reused
+// encoder; frames of a pool handed back in order from threads that block every signal; the
+// files of frames dropped on the way removed.
 #include "app/export/png_encode.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,20 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <dirent.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/export/encode_pool.h"
+#include "app/export/frame_dir.h"
+#include "app/export/png_frames.h"
+#include "app/export/temp_files.h"
 #include "app/platform/page.h"
 
 namespace {
@@ -102,6 +112,71 @@ TEST(PngEncoder, ImagesOfAnySizeReadBackAsFourBitPaletteImages) {
     }
 }
 
+std::uint32_t get32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The data of every IDAT chunk of a PNG, one after the other; empty when a chunk runs past the
+// end or its CRC is wrong.
+std::vector<std::uint8_t> idat_data(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> z;
+    for (std::size_t at = 8; at + 12 <= size;) {
+        const std::uint32_t len = get32(data + at);
+        if (at + 12 + len > size) return {};
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), data + at + 4, static_cast<uInt>(len + 4));
+        if (get32(data + at + 8 + len) != static_cast<std::uint32_t>(crc)) return {};
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) z.insert(z.end(), data + at + 8, data + at + 8 + len);
+        at += 12 + len;
+    }
+    return z;
+}
+
+TEST(PngEncoder, TheRowsInflateWithTheirCheckWhateverTheBands) {
+    struct Case {
+        const char* what;
+        int w, h;
+        int fill;  // 0: a page's sparse runs, 1: every byte 15 (the sums at their largest), 2: noise
+    };
+    // The page and its scaled picture take two and several bands; a row of more than a band
+    // is a band of its own; narrow images end in bytes the check takes one by one.
+    const Case cases[] = {{"one pixel", 1, 1, 2},
+                          {"narrow", 13, 9, 2},
+                          {"page", SCREEN_W, SCREEN_H, 0},
+                          {"dense page", SCREEN_W, SCREEN_H, 1},
+                          {"scaled page", 2 * SCREEN_W, 2 * SCREEN_H, 0},
+                          {"rows longer than a band", 130001, 3, 0},
+                          {"noise", 999, 301, 2}};
+    PngEncoder enc;
+    std::uint32_t seed = 7;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> in(static_cast<std::size_t>(c.w) * c.h);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            if (c.fill == 1) in[i] = 15;
+            else if (c.fill == 2) in[i] = static_cast<std::uint8_t>(seed >> 24);
+            else in[i] = (seed >> 24) < 8 ? static_cast<std::uint8_t>(seed >> 16) : 0;
+        }
+        ASSERT_TRUE(enc.encode(in.data(), c.w, c.h, c.w)) << c.what;
+        const std::vector<std::uint8_t> z = idat_data(enc.data(), enc.size());
+        ASSERT_FALSE(z.empty()) << c.what << ": no IDAT, or a chunk's CRC is wrong";
+        const std::size_t row_bytes = 1 + (static_cast<std::size_t>(c.w) + 1) / 2;
+        std::vector<std::uint8_t> want(row_bytes * c.h, 0);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                want[y * row_bytes + 1 + x / 2] |= static_cast<std::uint8_t>(
+                    (in[static_cast<std::size_t>(y) * c.w + x] & 15) << (x % 2 == 0 ? 4 : 0));
+        // One byte more than the rows: a stream that inflates to more is wrong as well.
+        std::vector<std::uint8_t> got(want.size() + 1);
+        uLongf got_size = got.size();
+        ASSERT_EQ(uncompress(got.data(), &got_size, z.data(), z.size()), Z_OK)
+            << c.what << ": zlib refused the stream or its Adler-32";
+        ASSERT_EQ(got_size, want.size()) << c.what;
+        got.resize(got_size);
+        EXPECT_TRUE(got == want) << c.what << ": the rows inflate to other bytes";
+    }
+}
+
 TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
     auto page = std::make_unique<Page>();
     for (int y = 0; y < SCREEN_H; ++y) page->px[y][(y * 7) % SCREEN_W] = static_cast<std::uint8_t>(y % 16);
@@ -168,6 +243,44 @@ TEST(EncodePool, FramesComeBackInOrderFromThreadsThatBlockSignals) {
         if (jobs > 1) {
             EXPECT_EQ(probe.unblocked.load(), 0) << jobs << " jobs: an encoder ran with signals unblocked";
         }
+    }
+}
+
+// The files in a directory, by name, and whether any is left.
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// Frames dropped while the encoder threads still hold them: the files those threads wrote, not
+// yet on the directory's list, go with the encoders; those on the list go with the directory.
+TEST(PngFrames, AbortRemovesTheFilesOfFramesStillWithTheEncoders) {
+    auto page = std::make_unique<Page>();
+    for (int y = 0; y < SCREEN_H; ++y) page->px[y][(y * 3) % SCREEN_W] = static_cast<std::uint8_t>(1 + y % 15);
+    for (int jobs : {1, 4}) {
+        char tmpl[] = "/tmp/patrulater-png-frames-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        const std::string dir = tmpl;
+        const std::size_t before = temp_files::live();
+        {
+            FrameDir frames;
+            ASSERT_TRUE(frames.open(dir, 40)) << frames.error();
+            PngFrames png;
+            ASSERT_TRUE(png.start(frames, jobs)) << png.error();
+            for (long f = 1; f <= 30; ++f) ASSERT_TRUE(png.add(&page->px[0][0], SCREEN_W, SCREEN_H, SCREEN_W, f)) << png.error();
+            png.abort();
+            EXPECT_EQ(temp_files::live(), before + frames.waiting()) << jobs << " jobs: a file not on the list is left";
+            EXPECT_EQ(files_in(dir).size(), frames.waiting()) << jobs << " jobs";
+            frames.abort();
+        }
+        EXPECT_EQ(temp_files::live(), before) << jobs << " jobs";
+        EXPECT_TRUE(files_in(dir).empty()) << jobs << " jobs: files left behind";
+        rmdir(dir.c_str());
     }
 }
 
