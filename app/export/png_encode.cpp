@@ -53,7 +53,7 @@ std::uint8_t* pack_row(const std::uint8_t* in, int w, std::uint8_t* out) {
 // black, and a zero byte adds nothing to the sums but its place, so stretches of zero bytes are
 // skipped as a whole: over the n bytes b[0..n-1] of a row, a grows by the sum of b[j] and b by
 // n * a + the sum of (n - j) * b[j], reduced modulo 65521 once a row (zlib's adler32 takes
-// each byte on its own, about three times as long on a page).
+// each byte on its own, about twice as long on a page).
 struct Adler {
     std::uint64_t a = 1, b = 0;
 };
@@ -86,8 +86,8 @@ void adler_row(Adler& ad, const std::uint8_t* r, std::size_t n) {
 
 // zlib's window slides (its tables rewritten) once its input passes about twice the window,
 // which costs more than compressing a page. The rows go in bands short enough that it never
-// slides, each a fresh start of the compressor; the runs of a page are short enough that the
-// longer reach lost at a band's start costs a few bytes.
+// slides, each a fresh start of the compressor; as the runs are distance-one matches, a band's
+// start loses no more than the run that crosses into it.
 constexpr std::size_t BAND_BYTES = 60000;
 constexpr int WINDOW_BITS = 15;
 constexpr int MEM_LEVEL = 8;
