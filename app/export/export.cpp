@@ -315,7 +315,10 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     // the list while frames are written.
     const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
     if (!temp_files::reserve(4 + frames)) return failed("no memory for the list of temporary files");
-    if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames)) return failed(out.png.error());
+    // A directory for the frames that another output is written into is made at once, as that
+    // output needs it; any other is made when the export commits.
+    const bool png_in_place = !o.png_dir.empty() && outputs_inside(o.png_dir, output_claims(o));
+    if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames, png_in_place)) return failed(out.png.error());
     if (!o.png_dir.empty()) {
         out.frames = std::make_unique<PngFrames>();
         if (!out.frames->start(out.png, o.jobs)) return failed(out.frames->error());

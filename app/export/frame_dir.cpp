@@ -12,6 +12,7 @@
 
 #include "app/export/output_paths.h"
 #include "app/export/temp_files.h"
+#include "app/platform/ending_signals.h"
 #include "app/platform/png_write.h"
 
 bool png_frame_name(long frame, char* buf, std::size_t size) {
@@ -34,7 +35,7 @@ void FrameDir::close_dirs() {
     parentfd_ = -1;
 }
 
-bool FrameDir::open(const std::string& dir, std::size_t count) {
+bool FrameDir::open(const std::string& dir, std::size_t count, bool in_place) {
     abort();
     dir_ = dir;
     error_.clear();
@@ -45,7 +46,10 @@ bool FrameDir::open(const std::string& dir, std::size_t count) {
     const std::size_t slash = r.path.rfind('/');
     const std::string parent = slash == 0 ? "/" : r.path.substr(0, slash);
     const std::string base = r.path.substr(slash + 1);
-    if (!r.exists) {
+    path_ = r.path;
+    base_ = base;
+    fresh_ = !r.exists && !in_place;
+    if (!r.exists && in_place) {
         parentfd_ = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (parentfd_ < 0) return fail(where + "cannot create the directory", errno);
         if (::mkdirat(parentfd_, base.c_str(), 0777) == 0) {
@@ -57,8 +61,23 @@ bool FrameDir::open(const std::string& dir, std::size_t count) {
             return fail(where + "cannot create the directory", err);
         }
     }
-    dirfd_ = ::open(r.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd_ < 0 || ::access(r.path.c_str(), W_OK) != 0) {
+    if (fresh_) {
+        // A directory that is not there yet is made under a temporary name beside it and the
+        // frames go in under their own names: at commit the whole directory is renamed into
+        // place at once, instead of every frame on its own.
+        parentfd_ = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parentfd_ < 0) return fail(where + "cannot create the directory", errno);
+        made_ = temp_files::make_dir(parentfd_, made_name_);
+        if (made_ < 0) {
+            const int err = errno;
+            close_dirs();
+            return fail(where + "cannot create the directory", err);
+        }
+    }
+    dirfd_ = fresh_ ? ::openat(parentfd_, made_name_, O_PATH | O_DIRECTORY | O_CLOEXEC)
+                    : ::open(r.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int writable = fresh_ ? ::faccessat(parentfd_, made_name_, W_OK, 0) : ::access(r.path.c_str(), W_OK);
+    if (dirfd_ < 0 || writable != 0) {
         const int err = errno;
         abort();
         return fail(where + "cannot write there", err);
@@ -77,7 +96,7 @@ bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) 
     png_frame_name(frame, name, sizeof name);
     const std::string what = "cannot write '" + dir_ + "/" + name + "'";
     if (dirfd_ < 0) return fail(what + ": the directory is not open", 0);
-    const temp_files::Made made = temp_files::make(dirfd_);
+    const temp_files::Made made = make_file(frame);
     if (made.fd < 0) return fail(what + ": cannot create the file", errno);
     frames_.push_back({frame, made.slot});
     std::FILE* f = ::fdopen(made.fd, "wb");
@@ -94,13 +113,23 @@ bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) 
     return true;
 }
 
-FrameDir::File FrameDir::write_file(const std::uint8_t* data, std::size_t size) const {
+temp_files::Made FrameDir::make_file(long frame) const {
+    if (!fresh_) return temp_files::make(dirfd_);
+    char name[40];
+    if (!png_frame_name(frame, name, sizeof name)) {
+        errno = ENAMETOOLONG;
+        return temp_files::Made{};
+    }
+    return temp_files::make_named(dirfd_, name);
+}
+
+FrameDir::File FrameDir::write_file(const std::uint8_t* data, std::size_t size, long frame) const {
     File f;
     if (dirfd_ < 0) {
         f.why = ": the directory is not open";
         return f;
     }
-    const temp_files::Made made = temp_files::make(dirfd_);
+    const temp_files::Made made = make_file(frame);
     if (made.fd < 0) {
         f.err = errno;
         f.why = ": cannot create the file";
@@ -141,7 +170,7 @@ bool FrameDir::failed(long frame, const File& file) {
 }
 
 bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long frame) {
-    const File f = write_file(data, size);
+    const File f = write_file(data, size, frame);
     if (!f.ok) return failed(frame, f);
     keep(frame, f);
     return true;
@@ -149,10 +178,38 @@ bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long fr
 
 bool FrameDir::commit() {
     char name[40];
+    int into = -1;  // the frames' own directory, or -1: the one they are in
+    if (fresh_ && made_ >= 0) {
+        // The directory and its frames settle together: an ending signal that came in between
+        // would find frames on the list in a directory that is no longer temporary.
+        const EndingSignalsBlocked blocked;
+        if (temp_files::rename_made_dir(made_, base_.c_str())) {
+            for (const Written& w : frames_) temp_files::keep(w.slot);
+            frames_.clear();
+            made_ = -1;
+            close_dirs();
+            return true;
+        }
+        int err = errno;
+        // Another export made the directory meanwhile: the frames join it one by one, as they
+        // join a directory that was there before, and the temporary one goes.
+        if (err == EEXIST || err == ENOTEMPTY) {
+            into = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (into < 0) err = errno;
+        }
+        if (into < 0) {
+            fail("cannot write into '" + dir_ + "': cannot rename the finished directory into place", err);
+            const std::string why = error_;
+            abort();
+            error_ = why;
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         png_frame_name(frames_[i].frame, name, sizeof name);
-        if (!temp_files::rename_to(frames_[i].slot, name)) {
+        if (!temp_files::rename_to(frames_[i].slot, name, into)) {
             const int err = errno;
+            if (into >= 0) ::close(into);
             // The frames before it are in place already; it and those after it go.
             frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(i));
             fail("cannot write '" + dir_ + "/" + name + "': cannot rename the finished file into place", err);
@@ -163,7 +220,8 @@ bool FrameDir::commit() {
         }
     }
     frames_.clear();
-    temp_files::settle_made_dir(made_, false);
+    if (into >= 0) ::close(into);
+    temp_files::settle_made_dir(made_, into >= 0);
     made_ = -1;
     close_dirs();
     return true;

@@ -1,7 +1,10 @@
-// The PNG frames of an export in their directory (made when missing, one level; a link to a
-// directory is followed): each frame written under a unique temporary name inside it, which may
-// hold other files, and all of them renamed to frame-000001.png ... together at commit, or all
-// removed (and the directory, if this export made it) on failure.
+// The PNG frames of an export in their directory (a link to a directory is followed). In a
+// directory that is there already, which may hold other files, each frame is written under a
+// unique temporary name and all of them are renamed to frame-000001.png ... together at commit.
+// A directory that is missing (one level) is made under a temporary name beside it, the frames
+// written into it under their own names, and the directory renamed into place at commit (or,
+// when other outputs go into it, made at once and written as one that was there). On failure
+// every frame goes (and the directory, if this export made it).
 // Relies on the PNG writer and the temporary-file list.
 #pragma once
 
@@ -9,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/export/temp_files.h"
 
 // The name of a frame's PNG inside the directory ("frame-000001.png" for frame 1) into buf;
 // false if it does not fit.
@@ -22,8 +27,10 @@ public:
     // Frames not committed are removed.
     ~FrameDir();
 
-    // Opens (or makes) the directory for up to count frames. False with error() set.
-    bool open(const std::string& dir, std::size_t count);
+    // Opens (or makes) the directory for up to count frames; a missing directory is made at
+    // once under its own name when in_place, else under a temporary one until commit. False
+    // with error() set.
+    bool open(const std::string& dir, std::size_t count, bool in_place = false);
     // Writes one frame, width x height palette indices row after row, under a temporary name.
     // False with error() set.
     bool write(const std::uint8_t* px, int width, int height, long frame);
@@ -41,7 +48,7 @@ public:
         int err = 0;              // when not ok (nothing is left behind then)
         const char* why = "";     // the same, in words
     };
-    File write_file(const std::uint8_t* data, std::size_t size) const;
+    File write_file(const std::uint8_t* data, std::size_t size, long frame) const;
     void keep(long frame, const File& file);
     bool failed(long frame, const File& file);
     // Renames every written frame to its name. False with error() set (the frames not yet
@@ -60,11 +67,18 @@ private:
     };
     bool fail(const std::string& what, int err);
     void close_dirs();
+    // A new file on the list for the frame: under a temporary name, or its own in a fresh
+    // directory.
+    temp_files::Made make_file(long frame) const;
 
     std::string dir_;
     int dirfd_ = -1;
     int parentfd_ = -1;  // kept while the directory made here may have to go again
     int made_ = -1;      // mark of the directory made here, or -1
+    bool fresh_ = false;  // the directory is made here, under made_name_, and renamed at commit
+    char made_name_[temp_files::NAME_LEN + 1] = {0};
+    std::string path_;    // the directory's path, links followed, and its last part
+    std::string base_;
     std::vector<Written> frames_;
     std::string error_;
 };

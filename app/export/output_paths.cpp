@@ -223,3 +223,17 @@ bool outputs_reach_stderr(std::span<const OutputClaim> claims) {
     }
     return false;
 }
+
+bool outputs_inside(const std::string& dir, std::span<const OutputClaim> claims) {
+    const ResolvedOutput d = resolve_output(dir);
+    if (d.error != 0) return false;
+    for (const OutputClaim& c : claims) {
+        if (c.kind != OutputKind::file) continue;
+        const ResolvedOutput r = resolve_output(c.path);
+        if (r.target == OutputTarget::descriptor || r.error != 0) continue;
+        const std::size_t slash = r.path.rfind('/');
+        if (slash == std::string::npos) continue;
+        if ((slash == 0 ? std::string("/") : r.path.substr(0, slash)) == d.path) return true;
+    }
+    return false;
+}

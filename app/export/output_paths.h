@@ -52,3 +52,6 @@ bool outputs_distinct(std::span<const OutputClaim> claims, std::string& message)
 // Whether one of the claims writes to what standard error is open on (the progress bar stays
 // off then).
 bool outputs_reach_stderr(std::span<const OutputClaim> claims);
+// Whether one of the claims other than dir's own writes a file directly inside the directory
+// dir (which need not exist yet).
+bool outputs_inside(const std::string& dir, std::span<const OutputClaim> claims);

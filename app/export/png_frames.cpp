@@ -30,7 +30,7 @@ void PngFrames::encode(void* ctx, int slot) {
     auto& self = *static_cast<PngFrames*>(ctx);
     Slot& s = *self.slots_[static_cast<std::size_t>(slot)];
     s.encoded = s.png.compress();
-    s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size()) : FrameDir::File{};
+    s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size(), s.frame) : FrameDir::File{};
 }
 
 bool PngFrames::write_done(bool wait_all) {

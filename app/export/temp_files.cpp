@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -26,8 +28,9 @@ enum State : int { FREE = 0, MAKING = 1, LIVE = 2, SETTLING = 3 };
 struct Slot {
     std::atomic<int> state{FREE};
     int dirfd = -1;
-    char name[NAME_LEN + 1] = {0};
+    char name[NAME_MAX_GIVEN + 1] = {0};
 };
+static_assert(NAME_LEN <= NAME_MAX_GIVEN, "a fresh name fits a slot");
 
 // Chunk k holds FIRST_CHUNK << k slots; slots never move once made, so the handler can walk
 // them while the list grows.
@@ -162,9 +165,16 @@ bool reserve(std::size_t count) {
     return grow_to(live() + count);
 }
 
-Made make(int dirfd) {
+namespace {
+// make and make_named: a claimed slot, then the file under a fresh name (given: nullptr) or the
+// given one.
+Made make_in(int dirfd, const char* given) {
     watch_signals();
     Made made;
+    if (given != nullptr && std::strlen(given) > NAME_MAX_GIVEN) {
+        errno = ENAMETOOLONG;
+        return made;
+    }
     // The main thread is never stopped half-way here; another thread is waited for.
     const EndingSignalsBlocked blocked;
     Slot* s = claim(made.slot);
@@ -180,17 +190,32 @@ Made make(int dirfd) {
     s->dirfd = dirfd;
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        random_name(s->name);
+        if (given != nullptr) {
+            std::strcpy(s->name, given);
+        } else {
+            random_name(s->name);
+        }
         made.fd = openat(dirfd, s->name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (made.fd >= 0 || errno != EEXIST) break;
+        if (made.fd >= 0 || errno != EEXIST || given != nullptr) break;
     }
     err = errno;
     s->state.store(made.fd >= 0 ? LIVE : FREE);
     errno = err;
     return made;
 }
+}  // namespace
 
-bool rename_to(std::size_t slot, const char* name) {
+Made make(int dirfd) { return make_in(dirfd, nullptr); }
+
+Made make_named(int dirfd, const char* name) {
+    if (name == nullptr) {
+        errno = EINVAL;
+        return Made{};
+    }
+    return make_in(dirfd, name);
+}
+
+bool rename_to(std::size_t slot, const char* name, int into_dirfd) {
     Slot* s = slot_at(slot);
     if (s == nullptr || name == nullptr) {
         errno = EINVAL;
@@ -201,7 +226,7 @@ bool rename_to(std::size_t slot, const char* name) {
         errno = EINTR;
         return false;
     }
-    const bool moved = renameat(s->dirfd, s->name, s->dirfd, name) == 0;
+    const bool moved = renameat(s->dirfd, s->name, into_dirfd == -1 ? s->dirfd : into_dirfd, name) == 0;
     const int err = errno;
     s->state.store(moved ? FREE : LIVE);
     errno = err;
@@ -214,6 +239,14 @@ void remove(std::size_t slot) {
     const EndingSignalsBlocked blocked;
     if (!begin_settling(*s)) return;
     unlinkat(s->dirfd, s->name, 0);
+    s->state.store(FREE);
+}
+
+void keep(std::size_t slot) {
+    Slot* s = slot_at(slot);
+    if (s == nullptr) return;
+    const EndingSignalsBlocked blocked;
+    if (!begin_settling(*s)) return;
     s->state.store(FREE);
 }
 
@@ -249,6 +282,62 @@ void settle_made_dir(int mark, bool remove) {
     if (d.state.load() != LIVE) return;
     if (remove) unlinkat(d.parentfd, d.name, AT_REMOVEDIR);
     d.state.store(FREE);
+}
+
+int make_dir(int parentfd, char* name) {
+    watch_signals();
+    const EndingSignalsBlocked blocked;
+    for (int i = 0; i < MAX_DIRS; ++i) {
+        int free_state = FREE;
+        if (!g_dirs[i].state.compare_exchange_strong(free_state, MAKING)) continue;
+        MadeDir& d = g_dirs[i];
+        d.parentfd = parentfd;
+        int made = -1;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            random_name(d.name);
+            made = mkdirat(parentfd, d.name, 0777);
+            if (made == 0 || errno != EEXIST) break;
+        }
+        const int err = errno;
+        d.state.store(made == 0 ? LIVE : FREE);
+        if (made != 0) {
+            errno = err;
+            return -1;
+        }
+        std::memcpy(name, d.name, NAME_LEN + 1);
+        return i;
+    }
+    errno = ENOMEM;
+    return -1;
+}
+
+bool rename_made_dir(int mark, const char* name) {
+    if (mark < 0 || mark >= MAX_DIRS || name == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    const EndingSignalsBlocked blocked;
+    MadeDir& d = g_dirs[mark];
+    int live_state = LIVE;
+    if (!d.state.compare_exchange_strong(live_state, SETTLING)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (g_ending.load()) {
+        d.state.store(LIVE);
+        errno = EINTR;
+        return false;
+    }
+    // Nothing of that name is replaced, not even an empty directory another export has made.
+    int moved = renameat2(d.parentfd, d.name, d.parentfd, name, RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: an existing directory is refused below unless empty.
+        moved = renameat(d.parentfd, d.name, d.parentfd, name);
+    }
+    const int err = errno;
+    d.state.store(moved == 0 ? FREE : LIVE);
+    errno = err;
+    return moved == 0;
 }
 
 }  // namespace temp_files

@@ -28,9 +28,16 @@ struct Made {
 // Makes a new empty file, mode 0666 less the umask, under a fresh name in the directory
 // dirfd (which must stay open until the file is renamed or removed).
 Made make(int dirfd);
-// Renames the slot's file to name in the same directory, replacing what is there; the slot is
-// then free. False with errno set; the file is then still on the list.
-bool rename_to(std::size_t slot, const char* name);
+// Makes a new empty file as make does, but under the given name (at most NAME_MAX_GIVEN bytes),
+// which must not exist yet: a file whose directory is itself still temporary (make_dir).
+inline constexpr std::size_t NAME_MAX_GIVEN = 63;
+Made make_named(int dirfd, const char* name);
+// Renames the slot's file to name in the same directory, or in into_dirfd when that is not -1
+// (on the same file system), replacing what is there; the slot is then free. False with errno
+// set; the file is then still on the list.
+bool rename_to(std::size_t slot, const char* name, int into_dirfd = -1);
+// Takes the slot's file off the list as it is, under its name; the slot is then free.
+void keep(std::size_t slot);
 // Removes the slot's file; the slot is then free.
 void remove(std::size_t slot);
 // Temporary files on the list now (tests check that none is left).
@@ -42,5 +49,13 @@ std::size_t live();
 int note_made_dir(int parentfd, const char* name);
 // Forgets the directory: kept (remove false) or removed if empty (remove true).
 void settle_made_dir(int mark, bool remove);
+// Makes a directory under a fresh temporary name (put in name, NAME_LEN bytes and a NUL) in
+// parentfd, which must stay open, and notes it as note_made_dir does; its mark, or -1 with
+// errno set.
+int make_dir(int parentfd, char* name);
+// Renames the directory of mark to name in the same parent, where nothing of that name may be
+// (EEXIST or ENOTEMPTY otherwise); then it is kept and the mark is free. False with errno set;
+// the directory is then still noted.
+bool rename_made_dir(int mark, const char* name);
 
 }  // namespace temp_files

@@ -2,6 +2,9 @@
 // the PNG frames against the pages, the GIF against the PNGs, and outputs that cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "app/export/export.h"
+#include "app/export/frame_dir.h"
 #include "app/export/temp_files.h"
 #include "app/platform/backend_scripted.h"
 #include "export_test_util.h"
@@ -365,6 +369,7 @@ TEST(Export, FramesFollowTheirDirectoryWhenItIsMoved) {
     ScratchDir dir;
     ExportOptions o = options("2", 20, 50, "");
     o.png_dir = dir.file("png");
+    ASSERT_EQ(::mkdir(o.png_dir.c_str(), 0777), 0);
     struct Move {
         std::string from, to;
     } move{o.png_dir, dir.file("moved")};
@@ -379,6 +384,55 @@ TEST(Export, FramesFollowTheirDirectoryWhenItIsMoved) {
     EXPECT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"moved"});
     EXPECT_EQ(list_dir(move.to).size(), 20u);
+}
+
+// A frame directory that is not there yet appears only when the export ends well, whole: till
+// then its frames are in a directory of a temporary name beside it. If another export makes the
+// directory meanwhile, the frames join it.
+TEST(Export, AMissingFrameDirectoryAppearsWholeAtTheEnd) {
+    struct Case {
+        const char* what;
+        bool made_meanwhile;  // another export makes the directory, with a file, at frame 5
+    };
+    for (const Case c : {Case{"missing", false}, Case{"made meanwhile", true}}) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        ExportOptions o = options("2", 20, 50, "");
+        o.png_dir = dir.file("png");
+        struct Seen {
+            std::string root;
+            bool made;
+            std::vector<std::string> at_5;
+        } seen{dir.path(), c.made_meanwhile, {}};
+        const ExportObserver observer{[](void* ctx, const FrameRecord& rec) {
+                                          auto& s = *static_cast<Seen*>(ctx);
+                                          if (rec.frame != 5) return;
+                                          s.at_5 = list_dir(s.root);
+                                          if (s.made) {
+                                              ASSERT_EQ(::mkdir((s.root + "/png").c_str(), 0777), 0);
+                                              ASSERT_EQ(std::system(("echo x >'" + s.root + "/png/other'").c_str()), 0);
+                                          }
+                                      },
+                                      &seen};
+        const ExportResult r = run_export(o, false, &observer);
+        EXPECT_EQ(r.status, 0) << r.message;
+        ASSERT_EQ(seen.at_5.size(), 1u);
+        EXPECT_EQ(seen.at_5[0].rfind(".pl", 0), 0u) << "expected only the temporary directory, got " << seen.at_5[0];
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"png"});
+        std::vector<std::string> want;
+        for (int f = 1; f <= 20; ++f) {
+            char name[40];
+            png_frame_name(f, name, sizeof name);
+            want.push_back(name);
+        }
+        if (c.made_meanwhile) want.push_back("other");
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(list_dir(o.png_dir), want);
+        EXPECT_EQ(temp_files::live(), 0u);
+        Page page;
+        std::string why;
+        EXPECT_TRUE(read_png(o.png_dir + "/frame-000020.png", page, why)) << why;
+    }
 }
 
 TEST(Export, RefusedNAndEscape) {

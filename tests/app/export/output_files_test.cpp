@@ -329,9 +329,13 @@ pid_t start_tool(const std::vector<std::string>& args, const std::string& cwd, i
 }
 
 // Waits (up to 20 s) until the export has written frames: the PNG directory holds files.
+// Waits until at least three frames are written somewhere below dir: in the frame directory
+// or in the temporary one that stands for it until the export commits.
 bool wait_for_frames(const std::string& dir) {
     for (int i = 0; i < 2000; ++i) {
-        if (list_dir(dir + "/p").size() >= 3) return true;
+        int frames = 0;
+        for (const std::string& e : tree(dir)) frames += e.find('/') < e.size() - 1;  // files in a directory
+        if (frames >= 3) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
