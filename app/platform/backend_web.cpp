@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "app/platform/key_ring.h"
+#include "app/platform/present.h"
 #include "app/platform/text_screen.h"
 #include "app/platform/web_keys.h"
 
@@ -57,26 +58,6 @@ std::uint32_t rgba_of(int index) {
     std::uint32_t v;
     std::memcpy(&v, bytes, sizeof v);
     return v;
-}
-
-// The first and last column in which two rows differ, compared eight bytes at a time; false
-// when they are equal.
-bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-    constexpr int WORD = 8;
-    static_assert(SCREEN_W % WORD == 0, "whole words in a row");
-    auto word = [](const std::uint8_t* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    int lo = 0;
-    while (lo < SCREEN_W && word(a + lo) == word(b + lo)) lo += WORD;
-    if (lo == SCREEN_W) return false;
-    int hi = SCREEN_W - WORD;
-    while (word(a + hi) == word(b + hi)) hi -= WORD;
-    first = lo;
-    last = hi + WORD - 1;
-    return true;
 }
 
 // Draws onto the canvas what the shown page changed since the canvas was last drawn: from one

@@ -1,6 +1,7 @@
 // Page-to-pixels conversion for the presenter and the placement of the picture in the window.
 #include "app/platform/present.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -72,8 +73,10 @@ std::uint32_t palette_argb(int index) {
 
 namespace {
 
-// Both converters take whole rows: count is a multiple of SCREEN_W.
-static_assert(SCREEN_W % 16 == 0, "whole rounds of sixteen pixels in a row");
+// Any machine, any count: one pixel at a time (the ends of a span).
+void convert_each(const std::uint8_t* in, std::uint32_t* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = palette_argb(in[i]);
+}
 
 // Any machine.
 void convert_pairs(const std::uint8_t* in, std::uint32_t* out, int count) {
@@ -81,7 +84,8 @@ void convert_pairs(const std::uint8_t* in, std::uint32_t* out, int count) {
     // Eight page bytes per round, loaded as one word: keeping each byte's low four bits and
     // folding every odd byte into the high half of the even byte before it puts the four pair
     // indices in bytes 0, 2, 4 and 6 (in the word's value, so on any byte order).
-    for (int i = 0; i < count; i += 8) {
+    const int whole = count & ~7;
+    for (int i = 0; i < whole; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, in + i, sizeof w);
         w = le_word(w) & 0x0F0F0F0F0F0F0F0Full;
@@ -93,12 +97,13 @@ void convert_pairs(const std::uint8_t* in, std::uint32_t* out, int count) {
         v[3] = pair[(w >> 48) & 0xFF];
         std::memcpy(out + i, v, sizeof v);
     }
+    convert_each(in + whole, out + whole, count - whole);
 }
 
-// Any machine: one row at twice its width, written into two output rows at once.
-void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out1) {
+// Any machine: count page pixels at twice their width, written into two output rows at once.
+void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out1, int count) {
     const std::uint64_t* twice = twice_table().twice;
-    for (int x = 0; x < SCREEN_W; ++x) {
+    for (int x = 0; x < count; ++x) {
         const std::uint64_t v = twice[in[x] & 15];
         std::memcpy(out0 + 2 * x, &v, sizeof v);
         std::memcpy(out1 + 2 * x, &v, sizeof v);
@@ -109,7 +114,8 @@ void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out
 // x86-64 with SSSE3 (every such processor since about 2006): sixteen page bytes per round. A
 // byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
 // byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
-// little-endian machine stores them.
+// little-endian machine stores them. What is left of a count after the rounds of sixteen goes
+// through the portable code.
 struct Shuffles {
     __m128i blue, green, red;
 };
@@ -147,20 +153,23 @@ __attribute__((target("ssse3"))) inline void sixteen(const Shuffles& t, const st
 
 __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
     const Shuffles t = shuffles();
-    for (int i = 0; i < count; i += 16) {
+    const int whole = count & ~15;
+    for (int i = 0; i < whole; i += 16) {
         __m128i px[4];
         sixteen(t, in + i, px);
         __m128i* o = reinterpret_cast<__m128i*>(out + i);
         for (int j = 0; j < 4; ++j) _mm_storeu_si128(o + j, px[j]);
     }
+    convert_pairs(in + whole, out + whole, count - whole);
 }
 
-// One row at twice its width through the same shuffles: every ARGB word of the sixteen made per
-// round is doubled by interleaving it with itself, and each doubled word goes to both rows.
+// Pixels at twice their width through the same shuffles: every ARGB word of the sixteen made
+// per round is doubled by interleaving it with itself, and each doubled word goes to both rows.
 __attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::uint32_t* out0,
-                                                  std::uint32_t* out1) {
+                                                  std::uint32_t* out1, int count) {
     const Shuffles t = shuffles();
-    for (int i = 0; i < SCREEN_W; i += 16) {
+    const int whole = count & ~15;
+    for (int i = 0; i < whole; i += 16) {
         __m128i px[4];
         sixteen(t, in + i, px);
         __m128i* o0 = reinterpret_cast<__m128i*>(out0 + 2 * i);
@@ -174,13 +183,15 @@ __attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::u
             _mm_storeu_si128(o1 + 2 * j + 1, hi);
         }
     }
+    twice_pairs(in + whole, out0 + 2 * whole, out1 + 2 * whole, count - whole);
 }
 
 // The same with AVX2: 32-byte stores, half as many as the 16-byte ones.
 __attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uint32_t* out0,
-                                                std::uint32_t* out1) {
+                                                std::uint32_t* out1, int count) {
     const Shuffles t = shuffles();
-    for (int i = 0; i < SCREEN_W; i += 16) {
+    const int whole = count & ~15;
+    for (int i = 0; i < whole; i += 16) {
         __m128i px[4];
         sixteen(t, in + i, px);
         __m256i* o0 = reinterpret_cast<__m256i*>(out0 + 2 * i);
@@ -191,6 +202,7 @@ __attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uin
             _mm256_storeu_si256(o1 + j, v);
         }
     }
+    twice_pairs(in + whole, out0 + 2 * whole, out1 + 2 * whole, count - whole);
 }
 #endif
 
@@ -209,7 +221,7 @@ Converter converter() {
     return convert;
 }
 
-using TwiceConverter = void (*)(const std::uint8_t*, std::uint32_t*, std::uint32_t*);
+using TwiceConverter = void (*)(const std::uint8_t*, std::uint32_t*, std::uint32_t*, int);
 
 TwiceConverter choose_twice() {
 #if defined(PATRULATER_PRESENT_SSSE3)
@@ -222,6 +234,34 @@ TwiceConverter choose_twice() {
 TwiceConverter twice_converter() {
     static const TwiceConverter convert = choose_twice();
     return convert;
+}
+
+// Columns x0 .. x1 - 1 of page row y (all in range, x0 < x1) at k times their size.
+void scaled_span(const Page& page, int y, int x0, int x1, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
+    std::uint8_t* top = out + static_cast<std::ptrdiff_t>(y) * k * pitch;
+    auto* row = reinterpret_cast<std::uint32_t*>(top) + static_cast<std::ptrdiff_t>(x0) * k;
+    const std::uint8_t* in = &page.px[y][x0];
+    const int count = x1 - x0;
+    if (k == 1) {
+        converter()(in, row, count);
+    } else if (k == 2) {
+        twice_converter()(in, row, reinterpret_cast<std::uint32_t*>(top + pitch) + 2 * x0, count);
+    } else {
+        // Larger factors are rare (a big screen): widen the span on one row, then copy it down.
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t v = palette_argb(in[x]);
+            for (int j = 0; j < k; ++j) row[x * k + j] = v;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(count) * k * sizeof(std::uint32_t);
+        for (int j = 1; j < k; ++j)
+            std::memcpy(reinterpret_cast<std::uint8_t*>(row) + static_cast<std::ptrdiff_t>(j) * pitch, row, bytes);
+    }
+}
+
+std::uint64_t load_word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return le_word(w);
 }
 
 }  // namespace
@@ -238,28 +278,78 @@ void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* ou
     converter()(&page.px[lo][0], out + lo * SCREEN_W, static_cast<int>((hi - lo) * SCREEN_W));
 }
 
-void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
-                              std::ptrdiff_t pitch) {
+void page_rect_to_argb_scaled(const Page& page, int x_first, int x_last, int first, int last, int k,
+                              std::uint8_t* out, std::ptrdiff_t pitch) {
+    if (x_first < 0) x_first = 0;
+    if (x_last > SCREEN_W) x_last = SCREEN_W;
     if (first < 0) first = 0;
     if (last > SCREEN_H) last = SCREEN_H;
-    if (k < 1 || first >= last) return;
-    for (int y = first; y < last; ++y) {
-        std::uint8_t* top = out + static_cast<std::ptrdiff_t>(y) * k * pitch;
-        auto* row = reinterpret_cast<std::uint32_t*>(top);
-        if (k == 1) {
-            converter()(page.px[y], row, SCREEN_W);
-        } else if (k == 2) {
-            twice_converter()(page.px[y], row, reinterpret_cast<std::uint32_t*>(top + pitch));
-        } else {
-            // Larger factors are rare (a big screen): widen one row, then copy it down.
-            for (int x = 0; x < SCREEN_W; ++x) {
-                const std::uint32_t v = palette_argb(page.px[y][x]);
-                for (int j = 0; j < k; ++j) row[x * k + j] = v;
-            }
-            for (int j = 1; j < k; ++j)
-                std::memcpy(top + static_cast<std::ptrdiff_t>(j) * pitch, top,
-                            static_cast<std::size_t>(SCREEN_W) * k * sizeof(std::uint32_t));
+    if (k < 1 || first >= last || x_first >= x_last) return;
+    for (int y = first; y < last; ++y) scaled_span(page, y, x_first, x_last, k, out, pitch);
+}
+
+void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
+                              std::ptrdiff_t pitch) {
+    page_rect_to_argb_scaled(page, 0, SCREEN_W, first, last, k, out, pitch);
+}
+
+bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    // Most rows of a frame are as they were: one library compare tells them apart at the
+    // speed of memory. Only a changed row is looked through word by word from both ends; the
+    // lowest differing byte of a word (in memory order) is its lowest in le_word's value.
+    if (std::memcmp(a, b, SCREEN_W) == 0) return false;
+    constexpr int WORD = 8;
+    static_assert(SCREEN_W % WORD == 0, "whole words in a row");
+    int lo = 0;
+    std::uint64_t d = 0;
+    while ((d = load_word(a + lo) ^ load_word(b + lo)) == 0) lo += WORD;
+    first = lo + std::countr_zero(d) / 8;
+    int hi = SCREEN_W - WORD;
+    while ((d = load_word(a + hi) ^ load_word(b + hi)) == 0) hi -= WORD;
+    last = hi + WORD - 1 - std::countl_zero(d) / 8;
+    return true;
+}
+
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
+    int count = 0;
+    for (int y = 0; y < SCREEN_H; ++y) {
+        RowSpan& s = spans[y];
+        if (all) {
+            s = RowSpan{0, SCREEN_W - 1};
+        } else if (!changed_span(shown.px[y], page.px[y], s.first, s.last)) {
+            s = RowSpan{0, -1};
+            continue;
         }
+        std::memcpy(&shown.px[y][s.first], &page.px[y][s.first], static_cast<std::size_t>(s.last - s.first + 1));
+        ++count;
+    }
+    return count;
+}
+
+int changed_rects(const RowSpan* spans, ViewRect* rects) {
+    int n = 0;
+    for (int y = 0; y < SCREEN_H;) {
+        if (spans[y].last < spans[y].first) {
+            ++y;
+            continue;
+        }
+        int x0 = spans[y].first;
+        int x1 = spans[y].last;
+        int end = y + 1;
+        for (; end < SCREEN_H && spans[end].first <= spans[end].last; ++end) {
+            x0 = std::min(x0, spans[end].first);
+            x1 = std::max(x1, spans[end].last);
+        }
+        rects[n++] = ViewRect{x0, y, x1 - x0 + 1, end - y};
+        y = end;
+    }
+    return n;
+}
+
+void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
+    for (int y = 0; y < SCREEN_H; ++y) {
+        if (spans[y].first <= spans[y].last)
+            page_rect_to_argb_scaled(shown, spans[y].first, spans[y].last + 1, y, y + 1, k, out, pitch);
     }
 }
 

@@ -1,5 +1,6 @@
-// The presenter's pixel work, free of SDL: a page of palette indices turned into 32-bit pixels,
-// and where the picture goes inside a window of any size.
+// The presenter's pixel work, free of SDL: what of a page changed since it was last shown, a
+// page of palette indices turned into 32-bit pixels, and where the picture goes inside a window
+// of any size.
 // Relies on the palette of graphics.h.
 #pragma once
 
@@ -7,6 +8,11 @@
 #include <cstdint>
 
 #include "app/platform/page.h"
+
+// A rectangle in pixels (of the window, or of the page).
+struct ViewRect {
+    int x, y, w, h;
+};
 
 // Writes the page as SCREEN_W * SCREEN_H pixels in ARGB8888 (alpha 0xFF, then red, green, blue
 // from the high byte down), row-major, into out. Indices are taken & 15.
@@ -23,13 +29,37 @@ void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* ou
 void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
                               std::ptrdiff_t pitch);
 
+// The same for columns x_first .. x_last - 1 of those rows only (clamped to the page): page
+// pixel (x, y) lands on output pixels k * x .. k * x + k - 1 of its rows, and every other output
+// pixel stays as it was.
+void page_rect_to_argb_scaled(const Page& page, int x_first, int x_last, int first, int last, int k,
+                              std::uint8_t* out, std::ptrdiff_t pitch);
+
+// The first and last column in which two page rows differ; false, and first and last
+// untouched, when the rows are equal.
+bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last);
+
+// The columns first .. last of one row that changed; last < first when none did.
+struct RowSpan {
+    int first, last;
+};
+
+// Brings shown up to page: the changed span of every row is copied into shown and kept in
+// spans[y] (every row whole when all is true). Returns the number of rows that changed.
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans);
+
+// The rectangles that cover the changed spans (page coordinates): one per run of changed rows,
+// as wide as the union of their spans. Returns how many.
+inline constexpr int MAX_CHANGED_RECTS = SCREEN_H / 2 + 1;  // runs are a row apart at least
+int changed_rects(const RowSpan* spans, ViewRect* rects);
+
+// Draws the changed spans of shown at k times their size into out (as
+// page_rect_to_argb_scaled does it, one span per row).
+void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out,
+                        std::ptrdiff_t pitch);
+
 // The ARGB8888 value of one palette index (taken & 15).
 std::uint32_t palette_argb(int index);
-
-// A rectangle in window pixels.
-struct ViewRect {
-    int x, y, w, h;
-};
 
 // Where the 640x350 picture goes in an output area of w x h pixels: the largest whole scale
 // factor that fits, centred, with black borders around it; an area smaller than the picture

@@ -139,9 +139,9 @@ void redraw_surface() {
     g_drawn_h = surf->h;
 }
 
-// Draws only the rows marked changed and sends only them to the display; anything else than
-// the surface of the last whole redraw is drawn whole.
-void redraw_rows(const bool* changed) {
+// Draws only the changed spans of the rows and sends only the rectangles around them to the
+// display; anything else than the surface of the last whole redraw is drawn whole.
+void redraw_changes(const RowSpan* spans) {
     SDL_Surface* surf = SDL_GetWindowSurface(g_window);
     if (surf == nullptr) return;
     const ViewRect v = fit_view(surf->w, surf->h);
@@ -150,21 +150,16 @@ void redraw_rows(const bool* changed) {
         return;
     }
     const int k = v.w / SCREEN_W;
-    SDL_Rect rects[SCREEN_H / 2 + 1];  // runs of changed rows: at most every other row
-    int n = 0;
     if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
-    for (int y = 0; y < SCREEN_H;) {
-        if (!changed[y]) {
-            ++y;
-            continue;
-        }
-        int end = y;
-        while (end < SCREEN_H && changed[end]) ++end;
-        draw_rows(surf, v, y, end);
-        rects[n++] = SDL_Rect{v.x, v.y + y * k, v.w, (end - y) * k};
-        y = end;
-    }
+    auto* base = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(v.y) * surf->pitch +
+                 static_cast<std::ptrdiff_t>(v.x) * 4;
+    draw_changed_spans(g_shown, spans, k, base, surf->pitch);
     if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    ViewRect changed[MAX_CHANGED_RECTS];
+    SDL_Rect rects[MAX_CHANGED_RECTS];
+    const int n = changed_rects(spans, changed);
+    for (int i = 0; i < n; ++i)
+        rects[i] = SDL_Rect{v.x + changed[i].x * k, v.y + changed[i].y * k, changed[i].w * k, changed[i].h * k};
     if (n > 0) SDL_UpdateWindowSurfaceRects(g_window, rects, n);
 }
 
@@ -384,30 +379,27 @@ void window_present(const Page& page) {
     if (g_window == nullptr) return;
     // Every frame shows the page already on view once more before it draws the next one: not
     // drawn on since, it is skipped without a look at its pixels. From one frame to the next most
-    // rows stay as they were: only the rows that changed are converted and, in the window
-    // surface, drawn and sent to the display.
+    // rows stay as they were, and a row that changed mostly did so in a narrow span (the moving
+    // linkage, a few digits of the panel): only those spans are copied and, in the window
+    // surface, drawn and sent to the display; a texture takes the changed rows whole.
     const unsigned long version = page_version(page);
     if (g_have_shown && &page == g_shown_from && version == g_shown_version && version != 0) return;
     g_shown_from = &page;
     g_shown_version = version;
-    bool changed[SCREEN_H];
-    int count = 0;
-    for (int y = 0; y < SCREEN_H; ++y) {
-        changed[y] = !g_have_shown || std::memcmp(g_shown.px[y], page.px[y], SCREEN_W) != 0;
-        if (changed[y]) {
-            std::memcpy(g_shown.px[y], page.px[y], SCREEN_W);
-            if (g_renderer != nullptr) page_rows_to_argb(page, y, 1, g_pixels);
-            ++count;
-        }
-    }
-    if (count == 0) return;
+    RowSpan spans[SCREEN_H];
     const bool whole = !g_have_shown;
+    if (update_shown(g_shown, page, whole, spans) == 0) return;
     g_have_shown = true;
+    if (g_renderer != nullptr) {
+        // A texture is sent whole: its pixels are kept row by row.
+        for (int y = 0; y < SCREEN_H; ++y)
+            if (spans[y].first <= spans[y].last) page_rows_to_argb(g_shown, y, 1, g_pixels);
+    }
     if (g_renderer != nullptr || whole) {
         upload();
         redraw();
     } else {
-        redraw_rows(changed);
+        redraw_changes(spans);
     }
 }
 
