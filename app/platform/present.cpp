@@ -8,6 +8,8 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PATRULATER_PRESENT_SSSE3 1
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -258,12 +260,6 @@ void scaled_span(const Page& page, int y, int x0, int x1, int k, std::uint8_t* o
     }
 }
 
-std::uint64_t load_word(const std::uint8_t* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return le_word(w);
-}
-
 }  // namespace
 
 void page_to_argb(const Page& page, std::uint32_t* out) {
@@ -293,10 +289,67 @@ void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std:
     page_rect_to_argb_scaled(page, 0, SCREEN_W, first, last, k, out, pitch);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The bytes of a and b that differ among sixteen, as bits (bit j for byte j).
+inline unsigned differ16(const std::uint8_t* a, const std::uint8_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+}
+
+// Whether a and b differ anywhere in sixty-four bytes.
+inline bool differ64(const std::uint8_t* a, const std::uint8_t* b) {
+    __m128i eq = _mm_set1_epi8(-1);
+    for (int j = 0; j < 64; j += 16)
+        eq = _mm_and_si128(eq, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j))));
+    return _mm_movemask_epi8(eq) != 0xFFFF;
+}
+
+}  // namespace
+
+// x86-64 (SSE2 is part of it): sixty-four bytes a step from either end, then the exact byte
+// within the step where the rows part.
 bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-    // Most rows of a frame are as they were: one library compare tells them apart at the
-    // speed of memory. Only a changed row is looked through word by word from both ends; the
-    // lowest differing byte of a word (in memory order) is its lowest in le_word's value.
+    static_assert(SCREEN_W % 64 == 0, "whole steps in a row");
+    int lo = 0;
+    while (lo < SCREEN_W && !differ64(a + lo, b + lo)) lo += 64;
+    if (lo == SCREEN_W) return false;
+    int hi = SCREEN_W - 64;
+    while (hi > lo && !differ64(a + hi, b + hi)) hi -= 64;
+    for (int j = 0;; j += 16) {
+        const unsigned d = differ16(a + lo + j, b + lo + j);
+        if (d != 0) {
+            first = lo + j + std::countr_zero(d);
+            break;
+        }
+    }
+    for (int j = 48;; j -= 16) {
+        const unsigned d = differ16(a + hi + j, b + hi + j);
+        if (d != 0) {
+            last = hi + j + 31 - std::countl_zero(d);
+            break;
+        }
+    }
+    return true;
+}
+#else
+namespace {
+
+std::uint64_t load_word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return le_word(w);
+}
+
+}  // namespace
+
+// Any machine: a library compare tells the rows that stayed apart at the speed of memory; a
+// changed row is looked through a word at a time from both ends, and the lowest differing byte
+// of a word (in memory order) is its lowest in le_word's value.
+bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
     if (std::memcmp(a, b, SCREEN_W) == 0) return false;
     constexpr int WORD = 8;
     static_assert(SCREEN_W % WORD == 0, "whole words in a row");
@@ -309,6 +362,7 @@ bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int&
     last = hi + WORD - 1 - std::countl_zero(d) / 8;
     return true;
 }
+#endif
 
 int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
     int count = 0;
