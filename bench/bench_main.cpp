@@ -233,6 +233,7 @@ void register_all() {
     RegisterBenchmark("frame_scripted", BM_frame_scripted)->Unit(us);
     RegisterBenchmark("window_memset", BM_window_memset)->Unit(us);
     RegisterBenchmark("present", BM_present)->Unit(us);
+    RegisterBenchmark("present_changes", BM_present_changes)->Unit(us);
     RegisterBenchmark("png_frame_libpng", BM_png_frame_libpng)->Unit(us);
     RegisterBenchmark("png_frame", BM_png_frame)->Unit(us);
     RegisterBenchmark("solve", BM_solve)->Unit(benchmark::kNanosecond);

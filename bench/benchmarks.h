@@ -22,6 +22,9 @@ void BM_frame_n(benchmark::State& state, const char* n_typed);
 // A page of a real frame turned into ARGB8888 pixels at twice its size, into the 1280x700
 // picture of the window's opening scale.
 void BM_present(benchmark::State& state);
+// A real frame's present after the frame before it, as the window draws it: the changed spans
+// of the rows found, kept, and drawn at twice their size.
+void BM_present_changes(benchmark::State& state);
 
 // A PNG of a real frame's page written as a file: the export's encoder, and the libpng writer
 // that the export used before it.

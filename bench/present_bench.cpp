@@ -1,6 +1,7 @@
-// Benchmark of the presenter's pixel work on the window's real path: one page of a real frame
+// Benchmarks of the presenter's pixel work on the window's real path: one page of a real frame
 // turned into ARGB8888 at twice its size, into a 1280x700 picture as the SDL window's surface
-// holds it at its opening scale.
+// holds it at its opening scale; and a real frame's present after the one before it, as the
+// window does it (the changed spans found, kept and drawn, their rectangles).
 #include <cstdint>
 #include <cstring>
 
@@ -11,25 +12,65 @@
 
 namespace {
 constexpr int SCALE = 2;
+constexpr int FRAMES = 16;  // consecutive frames presented in turn
 alignas(64) Page shown;
+alignas(64) Page frames[FRAMES];
 alignas(64) std::uint32_t pixels[SCALE * SCREEN_W * SCALE * SCREEN_H];
-}  // namespace
+constexpr std::ptrdiff_t PITCH = SCALE * SCREEN_W * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
 
-void BM_present(benchmark::State& state) {
+// The pages on view after count consecutive frames of the running program; false (the state
+// told why) when the scene cannot be set up.
+bool real_frames(benchmark::State& state, Page* out, int count) {
     Scene sc;
     scene_start(sc, "", true);
     if (sc.error != nullptr) {
         state.SkipWithError(sc.error);
         scene_stop(sc);
-        return;
+        return false;
     }
-    scene_frame(sc);
-    std::memcpy(&shown, &page_data(visual_page()), sizeof shown);
+    for (int i = 0; i < count; ++i) {
+        scene_frame(sc);
+        std::memcpy(&out[i], &page_data(visual_page()), sizeof(Page));
+    }
     scene_stop(sc);
-    const std::ptrdiff_t pitch = SCALE * SCREEN_W * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
+    return true;
+}
+}  // namespace
+
+void BM_present(benchmark::State& state) {
+    if (!real_frames(state, &shown, 1)) return;
     for (auto _ : state) {
-        page_rows_to_argb_scaled(shown, 0, SCREEN_H, SCALE, reinterpret_cast<std::uint8_t*>(pixels), pitch);
+        page_rows_to_argb_scaled(shown, 0, SCREEN_H, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_present_changes(benchmark::State& state) {
+    if (!real_frames(state, frames, FRAMES)) return;
+    RowSpan spans[SCREEN_H];
+    ViewRect rects[MAX_CHANGED_RECTS];
+    update_shown(shown, frames[FRAMES - 1], true, spans);
+    draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
+    int i = 0;
+    long rows = 0;
+    long columns = 0;
+    for (auto _ : state) {
+        update_shown(shown, frames[i], false, spans);
+        draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
+        benchmark::DoNotOptimize(changed_rects(spans, rects));
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
+        if (i == 0) {
+            for (const RowSpan& s : spans) {
+                rows += s.first <= s.last ? 1 : 0;
+                columns += s.first <= s.last ? s.last - s.first + 1 : 0;
+            }
+        }
+        i = (i + 1) % FRAMES;
+    }
+    // What a present draws: the changed rows and the page pixels of their spans.
+    const double laps = static_cast<double>(state.iterations() + FRAMES - 1) / FRAMES;
+    state.counters["rows"] = laps > 0 ? static_cast<double>(rows) / laps : 0;
+    state.counters["px"] = laps > 0 ? static_cast<double>(columns) / laps : 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/platform/backend_sdl.h"
 #include "app/platform/console.h"
@@ -110,6 +111,65 @@ void window_keys() {
     }
 }
 
+// Writes the page on view, as its palette indices row by row, to the file at path.
+void write_visual_page(const char* path) {
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr || std::fwrite(&page_data(visual_page()), sizeof(Page), 1, f) != 1) {
+        con_printf("cannot write %s\n", path);
+        end_program(1);
+    }
+    std::fclose(f);
+}
+
+// A narrow change to page 0: columns x0 .. x1 of rows y0 .. y1 in a colour.
+struct Patch {
+    int x0, y0, x1, y1, colour;
+};
+
+// The steps of window_spans: each changes a few spans of a few rows, at the left and right
+// edges, in the first and last rows, across the page's rounds of sixteen and eight bytes,
+// back to what was there before, and single pixels.
+const Patch STEP1[] = {{0, 0, 2, 1, 14}, {637, 348, 639, 349, 12}, {318, 100, 321, 100, 15},
+                       {639, 0, 639, 0, 10}, {0, 349, 0, 349, 13}};
+const Patch STEP2[] = {{0, 0, 2, 1, 1}, {14, 200, 17, 203, 4}, {5, 300, 600, 300, 11}, {100, 100, 100, 100, 1},
+                       {101, 100, 101, 100, 10}};
+const Patch STEP3[] = {{601, 300, 603, 300, 11}, {7, 1, 8, 1, 15}, {630, 340, 639, 349, 1}, {320, 175, 320, 175, 0},
+                       {0, 174, 639, 174, 6}};
+struct Step {
+    const Patch* patches;
+    int count;
+};
+const Step STEPS[] = {{STEP1, static_cast<int>(std::size(STEP1))},
+                      {STEP2, static_cast<int>(std::size(STEP2))},
+                      {STEP3, static_cast<int>(std::size(STEP3))}};
+constexpr int STEP_COUNT = static_cast<int>(std::size(STEPS));
+
+// The window with page 0 of the pattern; every 's' applies the next step of narrow changes to
+// it (the last one over again once all are done) and presents it. The page on view is written
+// to the file at path at the start and after each step, and "step N" printed. Ends by a close
+// of the window (status 0) or an Esc.
+void window_spans(const char* path) {
+    if (!open_window()) end_program(1);
+    draw_pattern();
+    write_visual_page(path);
+    con_write("ready\n");
+    for (int step = 1;;) {
+        const int k = getch();
+        if (k == 27) end_program(0);
+        if (k != 's') continue;
+        const Step& st = STEPS[step <= STEP_COUNT ? step - 1 : STEP_COUNT - 1];
+        for (int i = 0; i < st.count; ++i) {
+            const Patch& p = st.patches[i];
+            setfillstyle(1, p.colour);
+            bar(p.x0, p.y0, p.x1, p.y1);
+        }
+        setvisualpage(0);
+        write_visual_page(path);
+        con_printf("step %d\n", step);
+        ++step;
+    }
+}
+
 // The window running frames as the program does (a key check, a present, a delay), so that a
 // close arrives while it is busy rather than in a key wait.
 void window_busy() {
@@ -164,6 +224,8 @@ int run(int argc, char** argv) {
         console_dialogue();
     } else if (std::strcmp(mode, "window") == 0) {
         window_keys();
+    } else if (std::strcmp(mode, "spans") == 0 && argc > 2) {
+        window_spans(argv[2]);
     } else if (std::strcmp(mode, "busy") == 0) {
         window_busy();
     } else if (std::strcmp(mode, "faults") == 0) {
@@ -171,7 +233,7 @@ int run(int argc, char** argv) {
     } else if (std::strcmp(mode, "nowindow") == 0) {
         window_fail();
     } else {
-        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | busy | nowindow\n");
+        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | spans FILE | busy | nowindow\n");
         return 64;
     }
     end_program(0);

@@ -118,6 +118,11 @@ const Spot PAGE1_SPOTS[] = {
     {"green far corner", 635, 345, 0x00AA00},
 };
 
+// The 16 colours as 0xRRGGBB, written out independently of the program's palette.
+const std::uint32_t RGB_OF_INDEX[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 // Each test gets its own X server, so tests may run side by side.
 class WindowXvfb : public ::testing::Test {
 protected:
@@ -168,12 +173,14 @@ protected:
 
     real_test::EnvChanges x_env() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}; }
 
-    // Starts the probe in a window mode and waits for its window.
-    void start_probe(const char* mode) {
+    // Starts the probe in a window mode (with an argument for it, if any) and waits for its window.
+    void start_probe(const char* mode, const std::string& arg = "") {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const int null_in = open("/dev/null", O_RDONLY);
-        probe_ = real_test::spawn({PROBE_PATH, mode}, x_env(), null_in, fds[1]);
+        std::vector<std::string> argv{PROBE_PATH, mode};
+        if (!arg.empty()) argv.push_back(arg);
+        probe_ = real_test::spawn(argv, x_env(), null_in, fds[1]);
         close(null_in);
         close(fds[1]);
         probe_out_ = fds[0];
@@ -230,6 +237,48 @@ protected:
         return wrong;
     }
 
+    // Every pixel of the window at 2x against the page the probe wrote (640x350 palette indices),
+    // looked at until they agree, for a few seconds while the window catches up. Returns the first
+    // few pixels that differ, "" when none does.
+    std::string wrong_pixels(const std::string& page_file) {
+        std::string wrong;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            wrong.clear();
+            std::string page;
+            FILE* f = std::fopen(page_file.c_str(), "rb");
+            if (f != nullptr) {
+                char buf[4096];
+                size_t got = 0;
+                while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) page.append(buf, got);
+                std::fclose(f);
+            }
+            Screenshot s;
+            if (page.size() != 640u * 350u) {
+                wrong = "no page of 640x350 in " + page_file;
+            } else if (!screenshot(s)) {
+                wrong = "no screenshot";
+            } else {
+                int count = 0;
+                for (int y = 0; y < 700; ++y) {
+                    for (int x = 0; x < 1280; ++x) {
+                        const int index = static_cast<unsigned char>(page[static_cast<size_t>(y / 2) * 640 + x / 2]) & 15;
+                        const std::uint32_t want = RGB_OF_INDEX[index];
+                        const std::uint32_t got = s.at(wx_ + x, wy_ + y);
+                        if (got != want && count++ < 10) {
+                            wrong += "page pixel (" + std::to_string(x / 2) + ", " + std::to_string(y / 2) +
+                                     ") at window (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
+                                     hex(want) + ", got " + hex(got) + "\n";
+                        }
+                    }
+                }
+                if (count > 10) wrong += std::to_string(count - 10) + " more\n";
+            }
+            if (wrong.empty()) return wrong;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return wrong;
+    }
+
     int xdotool(const std::string& args) {
         std::string o;
         return run_command("xdotool " + args, x_env(), o, 10000);
@@ -273,6 +322,30 @@ TEST_F(WindowXvfb, ShowsThePageTwiceItsSizeFlipsAndRedrawsAfterResize) {
     const int status = close_window();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected exit status 0, got "
                                                                 << describe(status);
+}
+
+// Presents that change only narrow spans of a few rows (at the left and right edges, in the
+// first and last rows, single pixels, spans put back as they were) leave the window showing
+// exactly the page, pixel for pixel, after each of them.
+TEST_F(WindowXvfb, NarrowChangesShowExactlyThePage) {
+    char dir[] = "/tmp/patrulater-spans-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string page_file = std::string(dir) + "/page";
+    ASSERT_NO_FATAL_FAILURE(start_probe("spans", page_file));
+    ASSERT_EQ(ww_, 1280);
+    ASSERT_EQ(wh_, 700);
+    EXPECT_EQ(wrong_pixels(page_file), "") << "the first picture";
+    focus();
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_EQ(xdotool("key s"), 0);
+        const std::string done = "step " + std::to_string(step) + "\n";
+        ASSERT_TRUE(read_until(probe_out_, out_, done, 5000)) << "probe output: " << out_;
+        EXPECT_EQ(wrong_pixels(page_file), "") << "after step " << step;
+    }
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+    std::remove(page_file.c_str());
+    rmdir(dir);
 }
 
 TEST_F(WindowXvfb, KeysArriveAsGetchBytes) {
