@@ -53,24 +53,12 @@ void BM_present_changes(benchmark::State& state) {
     update_shown(shown, frames[FRAMES - 1], true, spans);
     draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
     int i = 0;
-    long rows = 0;
-    long columns = 0;
     for (auto _ : state) {
         update_shown(shown, frames[i], false, spans);
         draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
         benchmark::DoNotOptimize(changed_rects(spans, rects));
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
-        if (i == 0) {
-            for (const RowSpan& s : spans) {
-                rows += s.first <= s.last ? 1 : 0;
-                columns += s.first <= s.last ? s.last - s.first + 1 : 0;
-            }
-        }
         i = (i + 1) % FRAMES;
     }
-    // What a present draws: the changed rows and the page pixels of their spans.
-    const double laps = static_cast<double>(state.iterations() + FRAMES - 1) / FRAMES;
-    state.counters["rows"] = laps > 0 ? static_cast<double>(rows) / laps : 0;
-    state.counters["px"] = laps > 0 ? static_cast<double>(columns) / laps : 0;
 }
