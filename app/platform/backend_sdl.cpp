@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr unsigned KEY_WAIT_SLICE_MS = 25;  // a wait for a key looks at both keyboards this often
+// A wait for a key looks at both keyboards this often; where the window's events can be waited
+// on together with the terminal's keys, it sleeps until either comes, looking again at least
+// this often (the terminal may come back to the foreground meanwhile).
+constexpr unsigned KEY_WAIT_SLICE_MS = 25;
+constexpr unsigned KEY_WAIT_WATCHED_MS = 250;
 
 // While the window is open the user has two keyboards, the window's and the terminal's; a key
 // typed on either is the same command. The code of an extended key is read from the keyboard
@@ -61,7 +65,8 @@ int read_key(bool graphics) {
             if (b >= 0) return b;
         }
         if (in_window) return window_byte();
-        terminal_wait_typed(KEY_WAIT_SLICE_MS);
+        const int events = window_event_fd();
+        terminal_wait_typed(events >= 0 ? KEY_WAIT_WATCHED_MS : KEY_WAIT_SLICE_MS, events);
     }
 }
 

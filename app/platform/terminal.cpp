@@ -522,15 +522,18 @@ bool terminal_typed_key_waiting() {
     return g_queue.count > 0;
 }
 
-void terminal_wait_typed(unsigned ms) {
+void terminal_wait_typed(unsigned ms, int also_fd) {
     start();
     if (g_queue.count > 0) return;
-    if (!g_in_tty || g_end_of_input || !foreground()) {
+    pollfd p[2];
+    nfds_t n = 0;
+    if (g_in_tty && !g_end_of_input && foreground()) p[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    if (also_fd >= 0) p[n++] = pollfd{also_fd, POLLIN, 0};
+    if (n == 0) {
         terminal_sleep_ms(ms);
         return;
     }
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    poll(&p, 1, static_cast<int>(ms));
+    poll(p, n, static_cast<int>(ms));
 }
 
 void terminal_finish() {

@@ -43,8 +43,9 @@ void terminal_hold_keys(bool on);
 // the Esc wait. False when standard input is not a terminal, has ended, or belongs to another
 // job in the foreground: only a terminal's own keys count, and never a closed input's Enter.
 bool terminal_typed_key_waiting();
-// Waits up to ms milliseconds, less when something is typed in the terminal.
-void terminal_wait_typed(unsigned ms);
+// Waits up to ms milliseconds, less when something is typed in the terminal or, when
+// also_fd is not -1, when that descriptor has something to read.
+void terminal_wait_typed(unsigned ms, int also_fd = -1);
 // The program's end: whatever was typed and not read is discarded, so that none of it reaches
 // the shell, and the modes go back. Also run at exit and on a fatal signal.
 void terminal_finish();

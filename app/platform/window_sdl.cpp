@@ -4,6 +4,7 @@
 #include "app/platform/window_sdl.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -401,6 +402,19 @@ void window_present(const Page& page) {
     } else {
         redraw_changes(spans);
     }
+}
+
+int window_event_fd() {
+    if (g_window == nullptr) return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(g_window, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The connection's descriptor, as Xlib's own macro reads it from the display SDL opened.
+    Display* display = info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
+    if (display != nullptr) return ConnectionNumber(display);
+#endif
+    return -1;
 }
 
 bool window_key_waiting() {

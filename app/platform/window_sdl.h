@@ -19,6 +19,10 @@ void window_present(const Page& page);
 bool window_key_waiting();
 // The next key byte from the window, waiting for it while handling the window's events.
 int window_read_key();
+// The descriptor on which the display's events come in (the X server's connection), for a wait
+// that sleeps until something arrives; -1 when the window is closed or its video driver does
+// not tell. Good after window_key_waiting, which takes in what had come before.
+int window_event_fd();
 // Waits ms milliseconds, sleeping, while the window keeps redrawing, queueing keys and
 // answering a close.
 void window_wait_ms(unsigned ms);

@@ -184,4 +184,21 @@ wait_pane "Press any key to halt:" 15
 tmux -S "$sock" send-keys -t run x
 wait_status 1
 
+# 7. A pause waits for a key from either keyboard, and the key that ends it does nothing else:
+#    paused from the window and ended from the terminal, then paused from the terminal and ended
+#    from the window. Each time the second 't' alone switches the panel.
+start "$DISP"
+wait_pane "Dati un nou N"
+tmux -S "$sock" send-keys -t run Enter
+wait_pane " detectat N = 2"
+wait_panel on
+window_keys p
+tmux -S "$sock" send-keys -t run t t
+wait_panel off
+tmux -S "$sock" send-keys -t run p
+window_keys t t
+wait_panel on
+window_keys Escape
+wait_status 0
+
 echo "real program: all cases passed"
