@@ -3,12 +3,11 @@
 // encoder (4 bits a pixel, zlib kept from image to image), and through the libpng writer that
 // the export used before it (8 bits a pixel, a new libpng writer per image).
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/export/frame_dir.h"
 #include "app/export/png_encode.h"
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
 
@@ -17,16 +16,10 @@ alignas(64) Page shown;
 
 // A page of a real frame, and a scratch directory for the files.
 bool prepare(benchmark::State& state, std::string& dir) {
-    Scene sc;
-    scene_start(sc, "", true);
-    if (sc.error != nullptr) {
-        state.SkipWithError(sc.error);
-        scene_stop(sc);
+    if (const char* error = scene_pages(&shown, 1)) {
+        state.SkipWithError(error);
         return false;
     }
-    scene_frame(sc);
-    std::memcpy(&shown, &page_data(visual_page()), sizeof shown);
-    scene_stop(sc);
     char tmpl[] = "/tmp/patrulater-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
         state.SkipWithError("no scratch directory");

@@ -3,9 +3,8 @@
 // holds it at its opening scale; and a real frame's present after the one before it, as the
 // window does it (the changed spans found, kept and drawn, their rectangles).
 #include <cstdint>
-#include <cstring>
 
-#include "app/platform/graphics.h"
+#include "app/platform/page.h"
 #include "app/platform/present.h"
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
@@ -21,19 +20,9 @@ constexpr std::ptrdiff_t PITCH = SCALE * SCREEN_W * static_cast<std::ptrdiff_t>(
 // The pages on view after count consecutive frames of the running program; false (the state
 // told why) when the scene cannot be set up.
 bool real_frames(benchmark::State& state, Page* out, int count) {
-    Scene sc;
-    scene_start(sc, "", true);
-    if (sc.error != nullptr) {
-        state.SkipWithError(sc.error);
-        scene_stop(sc);
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        scene_frame(sc);
-        std::memcpy(&out[i], &page_data(visual_page()), sizeof(Page));
-    }
-    scene_stop(sc);
-    return true;
+    const char* error = scene_pages(out, count);
+    if (error != nullptr) state.SkipWithError(error);
+    return error == nullptr;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Setting up and replaying the running program on the scripted backend for the benchmarks.
 #include "bench/scene.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/platform/backend.h"
@@ -92,4 +93,16 @@ bool scene_frame(Scene& sc) {
 void scene_stop(Scene& /*sc*/) {
     scripted::set_wait_hook(nullptr, nullptr);
     if (graphics_open()) closegraph();
+}
+
+const char* scene_pages(Page* out, int count) {
+    Scene sc;
+    scene_start(sc, "", true);
+    const char* error = sc.error;
+    for (int i = 0; error == nullptr && i < count; ++i) {
+        scene_frame(sc);
+        std::memcpy(&out[i], &page_data(visual_page()), sizeof(Page));
+    }
+    scene_stop(sc);
+    return error;
 }

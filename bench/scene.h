@@ -3,6 +3,7 @@
 // Relies on the application shell and the scripted backend.
 #pragma once
 
+#include "app/platform/page.h"
 #include "app/program.h"
 #include "render/trail.h"
 
@@ -35,3 +36,7 @@ bool scene_frame(Scene& sc);
 
 // Ends the graphics mode of the scene.
 void scene_stop(Scene& sc);
+
+// The pages on view after each of count consecutive frames of the usual scene, into out; the
+// reason (a static text) when the scene cannot be set up, else nullptr.
+const char* scene_pages(Page* out, int count);
