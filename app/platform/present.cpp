@@ -308,6 +308,19 @@ inline bool differ64(const std::uint8_t* a, const std::uint8_t* b) {
     return _mm_movemask_epi8(eq) != 0xFFFF;
 }
 
+// Whether two rows differ in the sixty-four bytes from column x; a chunk is looked at only where
+// this says yes.
+inline bool stretch_differs(const std::uint8_t* a, const std::uint8_t* b, int x) { return differ64(a + x, b + x); }
+
+// The first and last byte in which sixteen bytes differ; false when they are equal.
+inline bool chunk_differs(const std::uint8_t* a, const std::uint8_t* b, int& lo, int& hi) {
+    const unsigned d = differ16(a, b);
+    if (d == 0) return false;
+    lo = std::countr_zero(d);
+    hi = 31 - std::countl_zero(d);
+    return true;
+}
+
 }  // namespace
 
 // x86-64 (SSE2 is part of it): sixty-four bytes a step from either end, then the exact byte
@@ -362,19 +375,91 @@ bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int&
     last = hi + WORD - 1 - std::countl_zero(d) / 8;
     return true;
 }
+
+namespace {
+
+inline bool stretch_differs(const std::uint8_t* a, const std::uint8_t* b, int x) {
+    return std::memcmp(a + x, b + x, 64) != 0;
+}
+
+inline bool chunk_differs(const std::uint8_t* a, const std::uint8_t* b, int& lo, int& hi) {
+    const std::uint64_t d0 = load_word(a) ^ load_word(b);
+    const std::uint64_t d1 = load_word(a + 8) ^ load_word(b + 8);
+    if ((d0 | d1) == 0) return false;
+    lo = d0 != 0 ? std::countr_zero(d0) / 8 : 8 + std::countr_zero(d1) / 8;
+    hi = d1 != 0 ? 15 - std::countl_zero(d1) / 8 : 7 - std::countl_zero(d0) / 8;
+    return true;
+}
+
+}  // namespace
 #endif
 
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
+namespace {
+
+constexpr std::uint64_t ALL_CHUNKS = ROW_CHUNKS == 64 ? ~0ull : (1ull << ROW_CHUNKS) - 1;
+static_assert(CHUNK_W == 16, "a chunk is what chunk_differs compares");
+static_assert(SCREEN_W % 64 == 0, "whole stretches in a row");
+
+// The changed chunks of two rows among those look marks, with the row's first and last
+// changed column, into s; false, and s untouched, when none changed. Looking at every chunk,
+// the rows are first compared sixty-four bytes a step, as most of them did not change at all.
+bool changed_chunks(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t look, RowSpan& s) {
+    std::uint64_t chunks = 0;
+    int first = -1;
+    int last = -1;
+    const auto at = [&](int c) {
+        int lo = 0;
+        int hi = 0;
+        if (!chunk_differs(a + c * CHUNK_W, b + c * CHUNK_W, lo, hi)) return;
+        chunks |= 1ull << c;
+        if (first < 0) first = c * CHUNK_W + lo;
+        last = c * CHUNK_W + hi;
+    };
+    if (look == ALL_CHUNKS) {
+        for (int x = 0; x < SCREEN_W; x += 64) {
+            if (!stretch_differs(a, b, x)) continue;
+            for (int c = x / CHUNK_W; c < (x + 64) / CHUNK_W; ++c) at(c);
+        }
+    } else {
+        for (std::uint64_t m = look; m != 0; m &= m - 1) at(std::countr_zero(m));
+    }
+    if (chunks == 0) return false;
+    s = RowSpan{first, last, chunks};
+    return true;
+}
+
+// The run of set bits of m that starts at its lowest set bit (m not 0): its first bit and its
+// length.
+void lowest_run(std::uint64_t m, int& start, int& len) {
+    start = std::countr_zero(m);
+    len = std::countr_one(m >> start);
+}
+
+}  // namespace
+
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans, const std::uint64_t* look) {
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
         RowSpan& s = spans[y];
         if (all) {
-            s = RowSpan{0, SCREEN_W - 1};
-        } else if (!changed_span(shown.px[y], page.px[y], s.first, s.last)) {
-            s = RowSpan{0, -1};
+            s = RowSpan{0, SCREEN_W - 1, ALL_CHUNKS};
+            std::memcpy(shown.px[y], page.px[y], SCREEN_W);
+            ++count;
             continue;
         }
-        std::memcpy(&shown.px[y][s.first], &page.px[y][s.first], static_cast<std::size_t>(s.last - s.first + 1));
+        const std::uint64_t may = look != nullptr ? look[y] & ALL_CHUNKS : ALL_CHUNKS;
+        if (may == 0 || !changed_chunks(shown.px[y], page.px[y], may, s)) {
+            s = RowSpan{0, -1, 0};
+            continue;
+        }
+        for (std::uint64_t m = s.chunks; m != 0;) {
+            int start = 0;
+            int len = 0;
+            lowest_run(m, start, len);
+            std::memcpy(&shown.px[y][start * CHUNK_W], &page.px[y][start * CHUNK_W],
+                        static_cast<std::size_t>(len) * CHUNK_W);
+            m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
+        }
         ++count;
     }
     return count;
@@ -401,9 +486,25 @@ int changed_rects(const RowSpan* spans, ViewRect* rects) {
 }
 
 void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
+    if (k < 1) return;
     for (int y = 0; y < SCREEN_H; ++y) {
-        if (spans[y].first <= spans[y].last)
-            page_rect_to_argb_scaled(shown, spans[y].first, spans[y].last + 1, y, y + 1, k, out, pitch);
+        const RowSpan& s = spans[y];
+        const int first = std::max(s.first, 0);
+        const int end = std::min(s.last + 1, SCREEN_W);
+        if (first >= end) continue;
+        // A one-chunk gap between two changed chunks costs about what starting a new run
+        // does, so such gaps are drawn too.
+        std::uint64_t m = s.chunks != 0 ? s.chunks : ALL_CHUNKS;
+        m |= (m >> 1) & (m << 1);
+        while (m != 0) {
+            int start = 0;
+            int len = 0;
+            lowest_run(m, start, len);
+            m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
+            const int x0 = std::max(start * CHUNK_W, first);
+            const int x1 = std::min((start + len) * CHUNK_W, end);
+            if (x0 < x1) scaled_span(shown, y, x0, x1, k, out, pitch);
+        }
     }
 }
 

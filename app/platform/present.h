@@ -39,22 +39,35 @@ void page_rect_to_argb_scaled(const Page& page, int x_first, int x_last, int fir
 // untouched, when the rows are equal.
 bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last);
 
-// The columns first .. last of one row that changed; last < first when none did.
+// Width of the parts of a row that a present looks at and draws on their own.
+inline constexpr int CHUNK_W = 16;
+inline constexpr int ROW_CHUNKS = SCREEN_W / CHUNK_W;
+static_assert(SCREEN_W % CHUNK_W == 0 && ROW_CHUNKS <= 64, "a row's chunks fit one word");
+
+// The columns first .. last of one row that changed; last < first when none did. Bit c of
+// chunks is set when a change lies in columns CHUNK_W * c .. CHUNK_W * c + CHUNK_W - 1: from
+// one frame to the next a row often changes in a few places far apart (a digit of the panel,
+// the linkage), and only those parts need drawing.
 struct RowSpan {
     int first, last;
+    std::uint64_t chunks;
 };
 
-// Brings shown up to page: the changed span of every row is copied into shown and kept in
-// spans[y] (every row whole when all is true). Returns the number of rows that changed.
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans);
+// Brings shown up to page: the changed chunks of every row are copied into shown and the row's
+// changes kept in spans[y] (every row whole when all is true). Where look is given, bit c of
+// look[y] tells whether chunk c of row y may differ at all; a chunk whose bit is clear is taken
+// as unchanged without a look at its pixels. Returns the number of rows that changed.
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans,
+                 const std::uint64_t* look = nullptr);
 
 // The rectangles that cover the changed spans (page coordinates): one per run of changed rows,
 // as wide as the union of their spans. Returns how many.
 inline constexpr int MAX_CHANGED_RECTS = SCREEN_H / 2 + 1;  // runs are a row apart at least
 int changed_rects(const RowSpan* spans, ViewRect* rects);
 
-// Draws the changed spans of shown at k times their size into out (as
-// page_rect_to_argb_scaled does it, one span per row).
+// Draws the changed parts of shown at k times their size into out (as
+// page_rect_to_argb_scaled does it): in each row the runs of changed chunks, cut to the row's
+// span.
 void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out,
                         std::ptrdiff_t pitch);
 

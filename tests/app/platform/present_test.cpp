@@ -289,6 +289,55 @@ TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
     EXPECT_TRUE(rects[0].x == 0 && rects[0].y == 0 && rects[0].w == SCREEN_W && rects[0].h == SCREEN_H);
 }
 
+// The chunks of a row marked as changed are exactly those holding a change, and where the
+// caller says that a chunk cannot differ, it is neither looked at nor copied.
+TEST(Present, ChangedChunksAreTheChunksHoldingAChangeAmongThoseLookedAt) {
+    const auto before = noise_page(11);
+    auto after = std::make_unique<Page>(*before);
+    struct Change {
+        int y;
+        std::vector<int> columns;
+        std::uint64_t chunks;  // the chunks holding a change
+    };
+    const Change changes[] = {
+        {0, {0}, 1ull << 0},
+        {1, {15, 16}, (1ull << 0) | (1ull << 1)},
+        {2, {639}, 1ull << 39},
+        {3, {5, 300, 633}, (1ull << 0) | (1ull << 18) | (1ull << 39)},
+        {349, {64, 127, 128}, (1ull << 4) | (1ull << 7) | (1ull << 8)},
+    };
+    for (const Change& c : changes)
+        for (int x : c.columns) after->px[c.y][x] = static_cast<std::uint8_t>((before->px[c.y][x] + 1) & 15);
+    auto shown = std::make_unique<Page>(*before);
+    RowSpan spans[SCREEN_H];
+    ASSERT_EQ(update_shown(*shown, *after, false, spans), static_cast<int>(std::size(changes)));
+    for (const Change& c : changes) {
+        EXPECT_EQ(spans[c.y].chunks, c.chunks) << "row " << c.y;
+        EXPECT_EQ(spans[c.y].first, c.columns.front()) << "row " << c.y;
+        EXPECT_EQ(spans[c.y].last, c.columns.back()) << "row " << c.y;
+    }
+    EXPECT_EQ(std::memcmp(shown.get(), after.get(), sizeof(Page)), 0);
+
+    // Looking only at chunk 18 of row 3 and chunks 4 and 8 of row 349: the other changes stay
+    // out of the kept page and of the spans.
+    std::vector<std::uint64_t> look(SCREEN_H, 0);
+    look[3] = 1ull << 18;
+    look[349] = (1ull << 4) | (1ull << 8) | (1ull << 20);
+    shown = std::make_unique<Page>(*before);
+    ASSERT_EQ(update_shown(*shown, *after, false, spans, look.data()), 2);
+    EXPECT_EQ(spans[3].chunks, 1ull << 18);
+    EXPECT_EQ(spans[3].first, 300);
+    EXPECT_EQ(spans[3].last, 300);
+    EXPECT_EQ(spans[349].chunks, (1ull << 4) | (1ull << 8));
+    EXPECT_EQ(spans[349].first, 64);
+    EXPECT_EQ(spans[349].last, 128);
+    for (int y : {0, 1, 2}) EXPECT_GT(spans[y].first, spans[y].last) << "row " << y;
+    EXPECT_EQ(shown->px[3][300], after->px[3][300]);
+    EXPECT_EQ(shown->px[3][5], before->px[3][5]) << "a chunk not looked at is not copied";
+    EXPECT_EQ(shown->px[349][127], before->px[349][127]) << "a chunk not looked at is not copied";
+    EXPECT_EQ(shown->px[0][0], before->px[0][0]);
+}
+
 // The window's picture after a series of partial presents equals the page drawn whole: each
 // present draws only its spans over what the earlier ones left.
 TEST(Present, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
