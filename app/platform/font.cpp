@@ -201,28 +201,47 @@ struct Placed {
     std::uint64_t lo, hi;
 };
 
-struct PlacedTable {
-    Placed at[256][8];
+// Rows 1..8 of every glyph as one word, row r in byte r - 1: a glyph is placed by shifting
+// every byte of its word at once, from a table of 2 KB that stays in the cache where one of
+// every placement would take 32 KB.
+struct GlyphWords {
+    std::uint64_t at[256];
 };
 
-constexpr PlacedTable make_placed() {
-    PlacedTable t{};
+constexpr GlyphWords make_glyph_words() {
+    GlyphWords t{};
     for (std::size_t c = 0; c < 256; ++c) {
-        for (int a = 0; a < 8; ++a) {
-            std::array<std::uint8_t, 8> lo{};
-            std::array<std::uint8_t, 8> hi{};
-            for (int r = 1; r < CELL_H; ++r) {
-                const unsigned v = static_cast<unsigned>(TABLE.glyphs[c].rows[r]) << a;
-                lo[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v & 0xFFu);
-                hi[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(v >> 8);
-            }
-            t.at[c][a] = Placed{bit_cast<std::uint64_t>(lo), bit_cast<std::uint64_t>(hi)};
-        }
+        std::array<std::uint8_t, 8> rows{};
+        for (int r = 1; r < CELL_H; ++r) rows[static_cast<std::size_t>(r - 1)] = TABLE.glyphs[c].rows[r];
+        t.at[c] = bit_cast<std::uint64_t>(rows);
     }
     return t;
 }
 
-constexpr PlacedTable PLACED = make_placed();
+constexpr GlyphWords GLYPH_WORDS = make_glyph_words();
+
+// The bits of every byte that a shift by a (0..7) keeps within the byte (lo) and carries out
+// of it into the next block (hi), as masks of every byte; a shift of the whole word moves bits
+// across byte borders only where these masks drop them, so the bytes' order does not matter.
+struct ShiftMasks {
+    std::uint64_t lo[8], hi[8];
+};
+
+constexpr ShiftMasks make_shift_masks() {
+    ShiftMasks m{};
+    for (int a = 0; a < 8; ++a) {
+        m.lo[a] = 0x0101010101010101ull * ((0xFFu << a) & 0xFFu);
+        m.hi[a] = 0x0101010101010101ull * (0xFFu >> (8 - a) & (a == 0 ? 0u : 0xFFu));
+    }
+    return m;
+}
+
+constexpr ShiftMasks SHIFT_MASKS = make_shift_masks();
+
+inline Placed placed(unsigned char c, int a) {
+    const std::uint64_t w = GLYPH_WORDS.at[c];
+    return Placed{(w << a) & SHIFT_MASKS.lo[a], (w >> (8 - a)) & SHIFT_MASKS.hi[a]};
+}
 
 // Byte i of EXPAND[b], in memory order, is 0xFF when bit i of b is set: eight pixels of a row
 // of a block as a mask.
@@ -241,7 +260,7 @@ constexpr std::array<std::uint64_t, 256> EXPAND = make_expand();
 // Two words handled as one vector.
 typedef std::uint64_t Pair __attribute__((vector_size(16)));
 
-// Row r - 1 of a block word, in the memory order in which make_placed stored it.
+// Row r - 1 of a block word, in the memory order in which the glyph words hold it.
 inline unsigned block_row(std::uint64_t block, int r) {
     std::array<std::uint8_t, 8> bytes;
     std::memcpy(bytes.data(), &block, sizeof block);
@@ -364,7 +383,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
         if (x + g.width > 0) {
             const long long b = (x + 8) >> 3;  // x + 8 > 0
             const int a = static_cast<int>((x + 8) & 7);
-            const Placed& pl = PLACED.at[*p][a];
+            const Placed pl = placed(*p, a);
             if (first < 0) {
                 first = b;
                 last = b + 1;

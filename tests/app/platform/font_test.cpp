@@ -87,6 +87,33 @@ TEST(Font, DrawingClipsAtEveryEdgeAndFarBeyond) {
     }
 }
 
+// Every byte's glyph drawn at every column within a block of eight, and across the left and
+// right edges, sets exactly the pixels of its bitmap, in both the vector and the portable path.
+TEST(Font, EveryGlyphAtEveryAlignmentIsItsBitmap) {
+    auto drawn = std::make_unique<Page>();
+    auto want = std::make_unique<Page>();
+    for (bool vector : {true, false}) {
+        font::use_vector_text(vector);
+        for (int c = 1; c < 256; ++c) {
+            const font::Glyph& g = font::glyph(static_cast<unsigned char>(c));
+            for (long long x : {96LL, 97LL, 98LL, 99LL, 100LL, 101LL, 102LL, 103LL, -5LL, -1LL, 633LL, 636LL}) {
+                const long long y = 40 + c % 7;
+                std::memset(drawn.get(), 0, sizeof(Page));
+                std::memset(want.get(), 0, sizeof(Page));
+                const char text[2] = {static_cast<char>(c), 0};
+                font::draw_text(*drawn, x, y, text, 9);
+                for (int r = 0; r < font::CELL_H; ++r)
+                    for (int i = 0; i < font::MAX_W; ++i)
+                        if ((g.rows[r] >> i & 1) != 0 && x + i >= 0 && x + i < SCREEN_W)
+                            want->px[y + r][x + i] = 9;
+                ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
+                    << "byte " << c << " at x " << x << (vector ? " (vector)" : " (portable)");
+            }
+        }
+    }
+    font::use_vector_text(true);
+}
+
 // The vector path and the portable one write the same pixels: texts of every length over a busy
 // page, at every alignment and across every edge.
 TEST(Font, VectorAndPortableTextAreTheSame) {
