@@ -492,18 +492,22 @@ void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uin
         const int first = std::max(s.first, 0);
         const int end = std::min(s.last + 1, SCREEN_W);
         if (first >= end) continue;
+        if (s.chunks == 0) {
+            scaled_span(shown, y, first, end, k, out, pitch);
+            continue;
+        }
+        // Chunks are drawn whole, in the vector code's rounds of sixteen with no pixel left
+        // for the one-at-a-time code: what did not change in them is drawn as it already is.
         // A one-chunk gap between two changed chunks costs about what starting a new run
         // does, so such gaps are drawn too.
-        std::uint64_t m = s.chunks != 0 ? s.chunks : ALL_CHUNKS;
+        std::uint64_t m = s.chunks & ALL_CHUNKS;
         m |= (m >> 1) & (m << 1);
         while (m != 0) {
             int start = 0;
             int len = 0;
             lowest_run(m, start, len);
             m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
-            const int x0 = std::max(start * CHUNK_W, first);
-            const int x1 = std::min((start + len) * CHUNK_W, end);
-            if (x0 < x1) scaled_span(shown, y, x0, x1, k, out, pitch);
+            scaled_span(shown, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
         }
     }
 }

@@ -66,8 +66,9 @@ inline constexpr int MAX_CHANGED_RECTS = SCREEN_H / 2 + 1;  // runs are a row ap
 int changed_rects(const RowSpan* spans, ViewRect* rects);
 
 // Draws the changed parts of shown at k times their size into out (as
-// page_rect_to_argb_scaled does it): in each row the runs of changed chunks, cut to the row's
-// span.
+// page_rect_to_argb_scaled does it): in each row the runs of changed chunks, whole, so that
+// out must already hold the earlier picture of shown there (a span without chunks is drawn
+// from its first to its last column).
 void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out,
                         std::ptrdiff_t pitch);
 
