@@ -292,46 +292,77 @@ void paint_row_words(std::uint8_t* row, const std::uint64_t* block, long long fi
     }
 }
 
+// Every row of a text's cell that has a pixel on the screen: row r of the blocks first .. last
+// into page row y + r (rows is the OR of the blocks, byte r - 1 non-zero when row r has one).
+void paint_rows_words(Page& page, long long y, const std::uint64_t* block, long long first, long long last,
+                      std::uint64_t rows, std::uint64_t colour) {
+    for (int r = 1; r < CELL_H; ++r) {
+        const long long py = y + r;
+        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
+        paint_row_words(page.px[py], block, first, last, r, colour);
+    }
+}
+
 #if defined(PATRULATER_FONT_AVX2)
 // The same with AVX2, four blocks (32 pixels) a round and no table: a byte shuffle spreads byte
 // r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
-// with itself turns the bits into a byte mask. What is left over goes the portable way.
-__attribute__((target("avx2"))) void paint_row_avx2(std::uint8_t* row, const std::uint64_t* block,
-                                                    long long first, long long last, int r,
-                                                    std::uint64_t colour) {
-    const char k = static_cast<char>(r - 1);
-    const char m = static_cast<char>(8 + r - 1);
-    const __m256i spread = _mm256_setr_epi8(k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m,
-                                            k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m);
+// with itself turns the bits into a byte mask. The last one to three blocks of a row take the
+// same steps on 16 and 8 bytes, so that a text is one call however many rows it has.
+__attribute__((target("avx2"))) void paint_rows_avx2(Page& page, long long y, const std::uint64_t* block,
+                                                     long long first, long long last, std::uint64_t rows,
+                                                     std::uint64_t colour) {
     const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
     const __m256i paint = _mm256_set1_epi64x(static_cast<long long>(colour));
-    long long b = first;
-    for (; b + 3 <= last; b += 4) {
-        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + b));
-        const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(words, spread), bits), bits);
-        auto* at = reinterpret_cast<__m256i*>(row + 8 * (b - 1));
-        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), paint, mask));
+    for (int r = 1; r < CELL_H; ++r) {
+        const long long py = y + r;
+        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
+        std::uint8_t* const row = page.px[py];
+        const char k = static_cast<char>(r - 1);
+        const char m = static_cast<char>(8 + r - 1);
+        const __m256i spread = _mm256_setr_epi8(k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m,
+                                                k, k, k, k, k, k, k, k, m, m, m, m, m, m, m, m);
+        long long b = first;
+        for (; b + 3 <= last; b += 4) {
+            const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + b));
+            const __m256i mask =
+                _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(words, spread), bits), bits);
+            auto* at = reinterpret_cast<__m256i*>(row + 8 * (b - 1));
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), paint, mask));
+        }
+        const __m128i spread2 = _mm256_castsi256_si128(spread);
+        const __m128i bits2 = _mm256_castsi256_si128(bits);
+        const __m128i paint2 = _mm256_castsi256_si128(paint);
+        if (b + 1 <= last) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread2), bits2), bits2);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), paint2, mask));
+            b += 2;
+        }
+        if (b <= last) {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread2), bits2), bits2);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            _mm_storel_epi64(at, _mm_blendv_epi8(_mm_loadl_epi64(at), paint2, mask));
+        }
     }
-    // The portable code after it must not find the upper halves of the vector registers in use
-    // (it would be slowed down, and the compiler leaves a tail call without this).
-    _mm256_zeroupper();
-    if (b <= last) paint_row_words(row, block, b, last, r, colour);
 }
 #endif
 
-using PaintRow = void (*)(std::uint8_t*, const std::uint64_t*, long long, long long, int, std::uint64_t);
+using PaintRows = void (*)(Page&, long long, const std::uint64_t*, long long, long long, std::uint64_t,
+                           std::uint64_t);
 
 bool vector_text = true;
 
-PaintRow choose_paint_row() {
+PaintRows choose_paint_rows() {
 #if defined(PATRULATER_FONT_AVX2)
-    if (vector_text && __builtin_cpu_supports("avx2")) return paint_row_avx2;
+    if (vector_text && __builtin_cpu_supports("avx2")) return paint_rows_avx2;
 #endif
-    return paint_row_words;
+    return paint_rows_words;
 }
 
-PaintRow& paint_row() {
-    static PaintRow chosen = choose_paint_row();
+PaintRows& paint_rows() {
+    static PaintRows chosen = choose_paint_rows();
     return chosen;
 }
 
@@ -339,7 +370,7 @@ PaintRow& paint_row() {
 
 void use_vector_text(bool on) {
     vector_text = on;
-    paint_row() = choose_paint_row();
+    paint_rows() = choose_paint_rows();
 }
 
 const Glyph& glyph(unsigned char c) {
@@ -407,11 +438,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     std::uint64_t rows = 0;
     for (long long b = first; b <= last; ++b) rows |= block[b];
     const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
-    for (int r = 1; r < CELL_H; ++r) {
-        const long long py = y + r;
-        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
-        paint_row()(page.px[py], block, first, last, r, colour);
-    }
+    paint_rows()(page, y, block, first, last, rows, colour);
 }
 
 }  // namespace font
