@@ -1,6 +1,7 @@
 // Exact fixed-point formatting of the panel's numbers from the double's binary value.
 #include "render/format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -80,13 +81,14 @@ void finish(const Parsed& p, Out& o) {
 
 // round(a * 10^precision), halves to even, exactly, for 0 <= a < FAST_LIMIT.
 std::uint64_t scaled(double a, int precision) {
-    if (a == 0) return 0;
-    int e = 0;
-    const double f = std::frexp(a, &e);  // a = f * 2^e, 0.5 <= f < 1
-    // a = m * 2^(e - 53) with m a 53-bit integer.
-    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    // A normal double is m * 2^(exponent - 1075), m its 52 stored bits below the implicit 1;
+    // zero and the subnormals (below 2^-1022) round to 0 at any precision here.
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (exponent == 0) return 0;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const std::uint64_t big = m * POW10[precision];  // < 2^63
-    const int shift = 53 - e;
+    const int shift = 1075 - exponent;
     if (shift <= 0) return big << -shift;  // a whole number (a < 1e15 keeps it in range)
     if (shift >= 64) return 0;             // below a quarter of the last digit
     const std::uint64_t q = big >> shift;
