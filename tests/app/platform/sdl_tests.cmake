@@ -19,3 +19,12 @@ target_link_libraries(platform_real_tests PRIVATE platform_sdl GTest::gtest_main
 target_compile_definitions(platform_real_tests PRIVATE PROBE_PATH="$<TARGET_FILE:platform_probe>")
 add_dependencies(platform_real_tests platform_probe)
 gtest_discover_tests(platform_real_tests PROPERTIES TIMEOUT 60)
+
+# The presenter's tests once more over its portable comparisons, which a processor without SSE2
+# (the browser's WebAssembly) runs in place of the vector ones.
+add_executable(present_portable_tests
+  ${CMAKE_CURRENT_LIST_DIR}/present_test.cpp
+  ${PROJECT_SOURCE_DIR}/app/platform/present.cpp)
+target_compile_options(present_portable_tests PRIVATE -U__SSE2__)
+target_link_libraries(present_portable_tests PRIVATE platform GTest::gtest_main)
+gtest_discover_tests(present_portable_tests TEST_PREFIX Portable.)
