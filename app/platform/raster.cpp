@@ -187,11 +187,18 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
                       std::uint8_t c) {
     const long long rx2 = rx * rx;
     const long long ry2 = ry * ry;
+    // x never decreases along the walk, and beyond this both columns cx - x and cx + x are off
+    // the screen: the rest of the outline is not walked (an outline far larger than the screen
+    // would spend most of its steps there).
+    const long long x_off = std::max(X_MAX - cx, cx);
     long long x = 0;
     long long y = ry;
     // Region 1: f(x + 1, y - 1/2), 4 * (ry2 - rx2 * ry + rx2 / 4).
     long long p = 4 * ry2 - 4 * rx2 * ry + rx2;
     while (ry2 * x < rx2 * y) {
+        if constexpr (!Inside) {
+            if (x > x_off) return;
+        }
         plot4<Inside>(page, cx, cy, x, y, c);
         if (p < 0) {
             p += 4 * ry2 * (2 * x + 3);
@@ -204,6 +211,9 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     // Region 2: f(x + 1/2, y - 1), 4 * (ry2 (x + 1/2)^2 + rx2 (y - 1)^2 - rx2 ry2).
     p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
     while (y >= 0) {
+        if constexpr (!Inside) {
+            if (x > x_off) return;
+        }
         plot4<Inside>(page, cx, cy, x, y, c);
         if (p > 0) {
             p += 4 * rx2 * (3 - 2 * y);

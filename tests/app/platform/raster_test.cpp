@@ -281,6 +281,59 @@ TEST(RasterEllipse, AClippedOutlineHasThePixelsOfTheWholeOne) {
     }
 }
 
+// Outlines larger than the screen, of the radii the midpoint walk still takes, have the pixels
+// of that walk wherever they cross the screen: the walk, written here with each decision value
+// evaluated afresh, is plotted pixel by pixel where it lands on the screen.
+TEST(RasterEllipse, LargeOutlinesHaveTheMidpointPixelsWhereTheyCrossTheScreen) {
+    struct Case {
+        int rx, ry, cx, cy;
+    };
+    // Centres on and off the screen, the outline's top, bottom or sides crossing it.
+    const Case cases[] = {{300, 300, 320, 175},      {500, 420, 320, 500},    {640, 640, 100, 700},
+                          {1000, 980, 400, 1105},    {1500, 1500, 100, -1200}, {2048, 2048, 320, 2100},
+                          {2000, 300, 320, 400},     {300, 2000, 600, 100},   {1200, 1200, 1500, -400},
+                          {900, 1100, -200, 500},    {1800, 700, 640, -600},  {700, 1900, -100, 175}};
+    for (const Case& k : cases) {
+        clear(expected);
+        const long long rx2 = static_cast<long long>(k.rx) * k.rx;
+        const long long ry2 = static_cast<long long>(k.ry) * k.ry;
+        const auto put4 = [&](long long x, long long y) {
+            for (long long sx : {-1, 1})
+                for (long long sy : {-1, 1}) {
+                    const long long px = k.cx + sx * x, py = k.cy + sy * y;
+                    if (px >= 0 && px < SCREEN_W && py >= 0 && py < SCREEN_H) expected.px[py][px] = 13;
+                }
+        };
+        long long x = 0, y = k.ry;
+        while (ry2 * x < rx2 * y) {
+            put4(x, y);
+            // 4 f(x + 1, y - 1/2)
+            const long long f = 4 * ry2 * (x + 1) * (x + 1) + rx2 * (2 * y - 1) * (2 * y - 1) - 4 * rx2 * ry2;
+            if (f >= 0) --y;
+            ++x;
+        }
+        while (y >= 0) {
+            put4(x, y);
+            // 4 f(x + 1/2, y - 1)
+            const long long f = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+            if (f <= 0) ++x;
+            --y;
+        }
+        clear(page);
+        raster::ellipse(page, k.cx, k.cy, k.rx, k.ry, 13);
+        int wrong = 0;
+        for (int py = 0; py < SCREEN_H && wrong < 3; ++py)
+            for (int px = 0; px < SCREEN_W && wrong < 3; ++px) {
+                if (page.px[py][px] == expected.px[py][px]) continue;
+                ++wrong;
+                ADD_FAILURE() << "ellipse (" << k.cx << "," << k.cy << ") radii " << k.rx << "," << k.ry << ": pixel ("
+                              << px << "," << py << ") expected " << int{expected.px[py][px]} << ", got "
+                              << int{page.px[py][px]};
+            }
+        EXPECT_GT(testutil::count_colour(expected, 13), 0) << "case (" << k.cx << "," << k.cy << ") crosses the screen";
+    }
+}
+
 TEST(RasterEllipse, ZeroAndNegativeRadiiSetTheCentreAndFlatOnesASegment) {
     for (long long r : {0LL, -1LL, -1000000000LL}) {
         clear(page);
