@@ -1,7 +1,6 @@
 // Exact fixed-point formatting of the panel's numbers from the double's binary value.
 #include "render/format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -83,7 +82,8 @@ void finish(const Parsed& p, Out& o) {
 std::uint64_t scaled(double a, int precision) {
     // A normal double is m * 2^(exponent - 1075), m its 52 stored bits below the implicit 1;
     // zero and the subnormals (below 2^-1022) round to 0 at any precision here.
-    const auto bits = std::bit_cast<std::uint64_t>(a);
+    std::uint64_t bits = 0;  // the web build's library has no std::bit_cast
+    std::memcpy(&bits, &a, sizeof bits);
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     if (exponent == 0) return 0;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
