@@ -400,28 +400,23 @@ constexpr std::uint64_t ALL_CHUNKS = ROW_CHUNKS == 64 ? ~0ull : (1ull << ROW_CHU
 static_assert(CHUNK_W == 16, "a chunk is what chunk_differs compares");
 static_assert(SCREEN_W % 64 == 0, "whole stretches in a row");
 
-// The changed chunks of two rows among those look marks, with the row's first and last
-// changed column, into s; false, and s untouched, when none changed. Looking at every chunk,
-// the rows are first compared sixty-four bytes a step, as most of them did not change at all.
-bool changed_chunks(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t look, RowSpan& s) {
+// The changed chunks of two rows, with the row's first and last changed column, into s; false,
+// and s untouched, when none changed. The rows are first compared sixty-four bytes a step, as
+// most of them did not change at all.
+bool changed_chunks(const std::uint8_t* a, const std::uint8_t* b, RowSpan& s) {
     std::uint64_t chunks = 0;
     int first = -1;
     int last = -1;
-    const auto at = [&](int c) {
-        int lo = 0;
-        int hi = 0;
-        if (!chunk_differs(a + c * CHUNK_W, b + c * CHUNK_W, lo, hi)) return;
-        chunks |= 1ull << c;
-        if (first < 0) first = c * CHUNK_W + lo;
-        last = c * CHUNK_W + hi;
-    };
-    if (look == ALL_CHUNKS) {
-        for (int x = 0; x < SCREEN_W; x += 64) {
-            if (!stretch_differs(a, b, x)) continue;
-            for (int c = x / CHUNK_W; c < (x + 64) / CHUNK_W; ++c) at(c);
+    for (int x = 0; x < SCREEN_W; x += 64) {
+        if (!stretch_differs(a, b, x)) continue;
+        for (int c = x / CHUNK_W; c < (x + 64) / CHUNK_W; ++c) {
+            int lo = 0;
+            int hi = 0;
+            if (!chunk_differs(a + c * CHUNK_W, b + c * CHUNK_W, lo, hi)) continue;
+            chunks |= 1ull << c;
+            if (first < 0) first = c * CHUNK_W + lo;
+            last = c * CHUNK_W + hi;
         }
-    } else {
-        for (std::uint64_t m = look; m != 0; m &= m - 1) at(std::countr_zero(m));
     }
     if (chunks == 0) return false;
     s = RowSpan{first, last, chunks};
@@ -437,7 +432,7 @@ void lowest_run(std::uint64_t m, int& start, int& len) {
 
 }  // namespace
 
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans, const std::uint64_t* look) {
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
         RowSpan& s = spans[y];
@@ -447,8 +442,7 @@ int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans, const 
             ++count;
             continue;
         }
-        const std::uint64_t may = look != nullptr ? look[y] & ALL_CHUNKS : ALL_CHUNKS;
-        if (may == 0 || !changed_chunks(shown.px[y], page.px[y], may, s)) {
+        if (!changed_chunks(shown.px[y], page.px[y], s)) {
             s = RowSpan{0, -1, 0};
             continue;
         }

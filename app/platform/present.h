@@ -54,11 +54,9 @@ struct RowSpan {
 };
 
 // Brings shown up to page: the changed chunks of every row are copied into shown and the row's
-// changes kept in spans[y] (every row whole when all is true). Where look is given, bit c of
-// look[y] tells whether chunk c of row y may differ at all; a chunk whose bit is clear is taken
-// as unchanged without a look at its pixels. Returns the number of rows that changed.
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans,
-                 const std::uint64_t* look = nullptr);
+// changes kept in spans[y] (every row whole when all is true). Returns the number of rows that
+// changed.
+int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans);
 
 // The rectangles that cover the changed spans (page coordinates): one per run of changed rows,
 // as wide as the union of their spans. Returns how many.

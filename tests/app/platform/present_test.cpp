@@ -289,9 +289,8 @@ TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
     EXPECT_TRUE(rects[0].x == 0 && rects[0].y == 0 && rects[0].w == SCREEN_W && rects[0].h == SCREEN_H);
 }
 
-// The chunks of a row marked as changed are exactly those holding a change, and where the
-// caller says that a chunk cannot differ, it is neither looked at nor copied.
-TEST(Present, ChangedChunksAreTheChunksHoldingAChangeAmongThoseLookedAt) {
+// The chunks of a row marked as changed are exactly those holding a change.
+TEST(Present, ChangedChunksAreTheChunksHoldingAChange) {
     const auto before = noise_page(11);
     auto after = std::make_unique<Page>(*before);
     struct Change {
@@ -317,25 +316,6 @@ TEST(Present, ChangedChunksAreTheChunksHoldingAChangeAmongThoseLookedAt) {
         EXPECT_EQ(spans[c.y].last, c.columns.back()) << "row " << c.y;
     }
     EXPECT_EQ(std::memcmp(shown.get(), after.get(), sizeof(Page)), 0);
-
-    // Looking only at chunk 18 of row 3 and chunks 4 and 8 of row 349: the other changes stay
-    // out of the kept page and of the spans.
-    std::vector<std::uint64_t> look(SCREEN_H, 0);
-    look[3] = 1ull << 18;
-    look[349] = (1ull << 4) | (1ull << 8) | (1ull << 20);
-    shown = std::make_unique<Page>(*before);
-    ASSERT_EQ(update_shown(*shown, *after, false, spans, look.data()), 2);
-    EXPECT_EQ(spans[3].chunks, 1ull << 18);
-    EXPECT_EQ(spans[3].first, 300);
-    EXPECT_EQ(spans[3].last, 300);
-    EXPECT_EQ(spans[349].chunks, (1ull << 4) | (1ull << 8));
-    EXPECT_EQ(spans[349].first, 64);
-    EXPECT_EQ(spans[349].last, 128);
-    for (int y : {0, 1, 2}) EXPECT_GT(spans[y].first, spans[y].last) << "row " << y;
-    EXPECT_EQ(shown->px[3][300], after->px[3][300]);
-    EXPECT_EQ(shown->px[3][5], before->px[3][5]) << "a chunk not looked at is not copied";
-    EXPECT_EQ(shown->px[349][127], before->px[349][127]) << "a chunk not looked at is not copied";
-    EXPECT_EQ(shown->px[0][0], before->px[0][0]);
 }
 
 // The window's picture after a series of partial presents equals the page drawn whole: each
