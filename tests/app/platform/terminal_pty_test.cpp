@@ -246,8 +246,11 @@ TEST(TerminalPty, FaultSignalsKeepTheirHandlers) {
     ASSERT_TRUE(p.wait_raw(5000));
     p.type("k");
     ASSERT_TRUE(read_until(p.master, p.out, "fault signals changed: ", 5000)) << "probe output: " << p.out;
-    read_until(p.master, p.out, "\r\n", 2000);
-    EXPECT_NE(p.out.find("fault signals changed: 0\r\n"), std::string::npos) << p.out;
+    // The count and its line end may come in a later read than the words before them, and the
+    // lines before hold line ends of their own: the end is looked for after the words.
+    std::string line = p.out.substr(p.out.find("fault signals changed: "));
+    read_until(p.master, line, "\r\n", 2000);
+    EXPECT_EQ(line.rfind("fault signals changed: 0\r\n", 0), 0u) << p.out << " then " << line;
 }
 
 TEST(TerminalPty, HangupOfTheTerminalEndsTheRead) {
