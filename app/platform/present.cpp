@@ -423,11 +423,12 @@ bool changed_chunks(const std::uint8_t* a, const std::uint8_t* b, RowSpan& s) {
     return true;
 }
 
-// The run of set bits of m that starts at its lowest set bit (m not 0): its first bit and its
-// length.
-void lowest_run(std::uint64_t m, int& start, int& len) {
+// Takes from m (not 0) the run of set bits that starts at its lowest set bit: its first bit and
+// its length.
+void take_lowest_run(std::uint64_t& m, int& start, int& len) {
     start = std::countr_zero(m);
     len = std::countr_one(m >> start);
+    m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
 }
 
 }  // namespace
@@ -449,10 +450,9 @@ int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
         for (std::uint64_t m = s.chunks; m != 0;) {
             int start = 0;
             int len = 0;
-            lowest_run(m, start, len);
+            take_lowest_run(m, start, len);
             std::memcpy(&shown.px[y][start * CHUNK_W], &page.px[y][start * CHUNK_W],
                         static_cast<std::size_t>(len) * CHUNK_W);
-            m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
         }
         ++count;
     }
@@ -499,8 +499,7 @@ void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uin
         while (m != 0) {
             int start = 0;
             int len = 0;
-            lowest_run(m, start, len);
-            m &= ~(((len == 64 ? 0 : 1ull << len) - 1) << start);
+            take_lowest_run(m, start, len);
             scaled_span(shown, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
         }
     }
