@@ -1,7 +1,8 @@
-// Benchmarks of a PNG of one frame's page written as a file into the export's frame directory
-// (under its temporary name, as every frame until the export commits): through the export's
-// encoder (4 bits a pixel, zlib kept from image to image), and through the libpng writer that
-// the export used before it (8 bits a pixel, a new libpng writer per image).
+// Benchmarks of a PNG of a frame's page written as a file into the export's frame directory
+// (under its temporary name, as every frame until the export commits), the pages of
+// consecutive frames in turn as an export writes them: through the export's encoder (4 bits a
+// pixel, zlib kept from image to image), and through the libpng writer that the export used
+// before it (8 bits a pixel, a new libpng writer per image).
 #include <cstdlib>
 #include <string>
 
@@ -12,11 +13,12 @@
 #include "bench/scene.h"
 
 namespace {
-alignas(64) Page shown;
+constexpr int FRAMES = 64;  // consecutive frames written in turn
+alignas(64) Page shown[FRAMES];
 
-// A page of a real frame, and a scratch directory for the files.
+// The pages of real consecutive frames, and a scratch directory for the files.
 bool prepare(benchmark::State& state, std::string& dir) {
-    if (const char* error = scene_pages(&shown, 1)) {
+    if (const char* error = scene_pages(shown, FRAMES)) {
         state.SkipWithError(error);
         return false;
     }
@@ -45,8 +47,9 @@ void BM_png_frame(benchmark::State& state) {
     PngEncoder enc;
     long frame = 0;
     for (auto _ : state) {
-        if (!enc.encode(&shown.px[0][0], SCREEN_W, SCREEN_H, SCREEN_W) ||
-            !frames.write_encoded(enc.data(), enc.size(), ++frame)) {
+        const Page& page = shown[frame++ % FRAMES];
+        if (!enc.encode(&page.px[0][0], SCREEN_W, SCREEN_H, SCREEN_W, &enc) ||
+            !frames.write_encoded(enc.data(), enc.size(), frame)) {
             state.SkipWithError("the PNG was not written");
             break;
         }
@@ -66,7 +69,8 @@ void BM_png_frame_libpng(benchmark::State& state) {
     }
     long frame = 0;
     for (auto _ : state) {
-        if (!frames.write(&shown.px[0][0], SCREEN_W, SCREEN_H, ++frame)) {
+        const Page& page = shown[frame++ % FRAMES];
+        if (!frames.write(&page.px[0][0], SCREEN_W, SCREEN_H, frame)) {
             state.SkipWithError("the PNG was not written");
             break;
         }

@@ -1,8 +1,13 @@
-// PNG in memory: signature, IHDR, PLTE, one IDAT of zlib's deflate in bands, IEND, each chunk
-// with its CRC.
+// PNG in memory: signature, IHDR, PLTE, one IDAT of zlib's deflate in runs of bands, IEND, each
+// chunk with its CRC.
 #include "app/export/png_encode.h"
 
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PATRULATER_PACK_AVX2 1
+#endif
 
 #include "app/platform/page.h"
 
@@ -49,6 +54,53 @@ std::uint8_t* pack_row(const std::uint8_t* in, int w, std::uint8_t* out) {
     return out;
 }
 
+// Every row, each after its filter byte 0 (none: the others make the page's runs shorter).
+void pack_rows(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, std::uint8_t* r) {
+    for (int y = 0; y < h; ++y) {
+        *r++ = 0;
+        r = pack_row(pixels + y * stride, w, r);
+    }
+}
+
+#if defined(PATRULATER_PACK_AVX2)
+// The same with AVX2, 64 pixels a round: each pair's two low halves weighed 16 and 1 and added
+// by one multiply-add, the sums packed to bytes and their two lanes put back in order; the
+// pixels left after the rounds go as above.
+__attribute__((target("avx2"))) void pack_rows_avx2(const std::uint8_t* pixels, int w, int h,
+                                                    std::ptrdiff_t stride, std::uint8_t* r) {
+    const __m256i low = _mm256_set1_epi8(15);
+    const __m256i weights = _mm256_set1_epi16(0x0110);  // 16 for the left pixel, 1 for the right
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = pixels + y * stride;
+        *r++ = 0;
+        int x = 0;
+        for (; x + 64 <= w; x += 64) {
+            const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x)), low);
+            const __m256i b = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x + 32)), low);
+            const __m256i bytes = _mm256_packus_epi16(_mm256_maddubs_epi16(a, weights), _mm256_maddubs_epi16(b, weights));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(r), _mm256_permute4x64_epi64(bytes, 0xD8));
+            r += 32;
+        }
+        r = pack_row(in + x, w - x, r);
+    }
+}
+#endif
+
+using PackRows = void (*)(const std::uint8_t*, int, int, std::ptrdiff_t, std::uint8_t*);
+
+PackRows choose_pack_rows() {
+#if defined(PATRULATER_PACK_AVX2)
+    if (__builtin_cpu_supports("avx2")) return pack_rows_avx2;
+#endif
+    return pack_rows;
+}
+
+// Chosen on first use, after the processor's features are known.
+PackRows pack_rows_here() {
+    static const PackRows chosen = choose_pack_rows();
+    return chosen;
+}
+
 // The Adler-32 of the rows, the zlib stream's check, carried row by row. Most of a page is
 // black, and a zero byte adds nothing to the sums but its place, so stretches of zero bytes are
 // skipped as a whole: over the n bytes b[0..n-1] of a row, a grows by the sum of b[j] and b by
@@ -84,19 +136,46 @@ void adler_row(Adler& ad, const std::uint8_t* r, std::size_t n) {
     ad.a = (ad.a + sum % ADLER_BASE) % ADLER_BASE;
 }
 
+// The rows are cut into bands of about BAND_BYTES (whole rows), short enough that a frame's
+// unchanged panel spans whole ones. A run of bands ends with a flush to a byte boundary, and
+// the compressor is told the byte before each run, so that a run's deflate bytes depend on
+// its own rows and that byte only (the matches are runs, distance one).
+constexpr std::size_t BAND_BYTES = 2500;
+// A band unchanged over this many images in a row is still: runs are stretches of still bands
+// and of the others, so the runs of a still panel stay the same from image to image, while the
+// bands that change now and then go with the ones that change.
+constexpr std::uint8_t STILL_AGE = 4;
 // zlib's window slides (its tables rewritten) once its input passes about twice the window,
-// which costs more than compressing a page. The rows go in bands short enough that it never
-// slides, each a fresh start of the compressor; as the runs are distance-one matches, a band's
-// start loses no more than the run that crosses into it.
-constexpr std::size_t BAND_BYTES = 60000;
+// which costs more than compressing a page. A run is at most SEGMENT_BYTES, and the compressor
+// starts afresh before a run would take its input past that, so it never slides.
+constexpr std::size_t SEGMENT_BYTES = 60000;
 constexpr int WINDOW_BITS = 15;
 constexpr int MEM_LEVEL = 8;
 // The zlib stream's header, the same as zlib writes for level 1 and a 32 KB window, and the
 // Adler-32 at its end.
 constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x01};
 constexpr std::size_t ZLIB_TRAILER = 4;
-// The empty stored block that ends each band but the last, with room for the bits before it.
-constexpr std::size_t BAND_END = 8;
+// The empty stored block that ends each run but the last, with room for the bits before it.
+constexpr std::size_t RUN_END = 8;
+
+// How the rows of a w x h image lie: row_bytes a row, size in all, in bands of band bytes (the
+// last one last), at most per_run bands to a run.
+struct Layout {
+    std::size_t row_bytes, size, band, bands, last, per_run;
+};
+
+Layout layout(int w, int h) {
+    Layout l{};
+    l.row_bytes = 1 + (static_cast<std::size_t>(w) + 1) / 2;
+    l.size = l.row_bytes * static_cast<std::size_t>(h);
+    const std::size_t band_rows = BAND_BYTES / l.row_bytes;
+    l.band = (band_rows < 1 ? 1 : band_rows) * l.row_bytes;
+    l.bands = (l.size + l.band - 1) / l.band;
+    l.last = l.size - (l.bands - 1) * l.band;
+    l.per_run = SEGMENT_BYTES / l.band;
+    if (l.per_run < 1) l.per_run = 1;
+    return l;
+}
 
 }  // namespace
 
@@ -109,22 +188,33 @@ PngEncoder::~PngEncoder() {
     if (ready_) deflateEnd(&z_);
 }
 
-bool PngEncoder::encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride) {
-    return pack(pixels, w, h, stride) && compress();
+bool PngEncoder::encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before) {
+    return pack(pixels, w, h, stride, before) && compress();
 }
 
-bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride) {
+bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before) {
+    // The rows of the image before, when it is of this size (read before this encoder's own
+    // rows change: it may be this one).
+    const bool follows = before != nullptr && before->w_ == w && before->h_ == h;
+    const std::uint8_t* ref = follows ? before->rows_[before->cur_].data() : nullptr;
+    const std::uint8_t* ref_age = follows ? before->age_.data() : nullptr;
     size_ = 0;
     w_ = h_ = 0;
     if (!ready_ || pixels == nullptr || w < 1 || h < 1 || static_cast<long long>(w) * h > MAX_PIXELS) return false;
-    const std::size_t row_bytes = 1 + (static_cast<std::size_t>(w) + 1) / 2;
-    const std::size_t raw_size = row_bytes * static_cast<std::size_t>(h);
-    if (raw_.size() < raw_size) raw_.resize(raw_size);
-    // Filter type 0 (none) on every row: the others make the page's runs shorter.
-    std::uint8_t* r = raw_.data();
-    for (int y = 0; y < h; ++y) {
-        *r++ = 0;
-        r = pack_row(pixels + y * stride, w, r);
+    const Layout l = layout(w, h);
+    // The rows go into the other buffer, so that the rows packed before stay as they are; when
+    // those are not the rows compressed last, this image's rows take the place of those.
+    cur_ = 1 - cur_;
+    if (last_ == cur_) last_ = -1;
+    std::vector<std::uint8_t>& raw = rows_[cur_];
+    if (raw.size() < l.size) raw.resize(l.size);
+    if (age_.size() < l.bands) age_.resize(l.bands);
+    pack_rows_here()(pixels, w, h, stride, raw.data());
+    // Each band's age: the images in a row, up to this one, that it is the same in.
+    for (std::size_t b = 0; b < l.bands; ++b) {
+        const std::size_t at = b * l.band, n = b + 1 == l.bands ? l.last : l.band;
+        const bool same = ref != nullptr && std::memcmp(raw.data() + at, ref + at, n) == 0;
+        age_[b] = same ? static_cast<std::uint8_t>(ref_age[b] < STILL_AGE ? ref_age[b] + 1 : STILL_AGE) : 0;
     }
     w_ = w;
     h_ = h;
@@ -134,19 +224,23 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
 bool PngEncoder::compress() {
     size_ = 0;
     if (w_ < 1 || h_ < 1) return false;
-    const std::size_t row_bytes = 1 + (static_cast<std::size_t>(w_) + 1) / 2;
-    const std::size_t raw_size = row_bytes * static_cast<std::size_t>(h_);
-    std::size_t band_rows = BAND_BYTES / row_bytes;
-    if (band_rows < 1) band_rows = 1;
-    const std::size_t band = band_rows * row_bytes;
-    const std::size_t bands = (raw_size + band - 1) / band;
-    const std::size_t last = raw_size - (bands - 1) * band;
+    const Layout l = layout(w_, h_);
     const std::size_t bound = sizeof ZLIB_HEADER + ZLIB_TRAILER +
-                              (bands - 1) * (deflateBound(&z_, static_cast<uLong>(band)) + BAND_END) +
-                              deflateBound(&z_, static_cast<uLong>(last)) + BAND_END;
+                              (l.bands - 1) * (deflateBound(&z_, static_cast<uLong>(l.band)) + RUN_END) +
+                              deflateBound(&z_, static_cast<uLong>(l.last)) + RUN_END;
     const std::size_t total = sizeof SIGNATURE + (CHUNK_OVERHEAD + 13) + (CHUNK_OVERHEAD + 48) +
                               (CHUNK_OVERHEAD + bound) + CHUNK_OVERHEAD;
+    // The file and runs of the image compressed last become the ones to take runs from.
+    const std::uint8_t* then = last_ >= 0 && last_ != cur_ && last_w_ == w_ && last_h_ == h_
+                                   ? rows_[last_].data() : nullptr;
+    std::swap(out_, last_out_);
+    std::swap(runs_, last_runs_);
+    last_n_runs_ = then != nullptr ? n_runs_ : 0;
+    n_runs_ = 0;
+    last_ = -1;
     if (out_.size() < total) out_.resize(total);
+    if (runs_.size() < l.bands) runs_.resize(l.bands);
+    const std::uint8_t* raw = rows_[cur_].data();
     std::uint8_t* o = out_.data();
     std::size_t n = 0;
     std::memcpy(o, SIGNATURE, sizeof SIGNATURE);
@@ -170,36 +264,69 @@ bool PngEncoder::compress() {
     }
     n += close_chunk(o + n, "PLTE", 48);
 
-    // The bands one after the other in one deflate stream: each but the last ends on a byte
-    // with an empty stored block that does not end the stream, so the next band's fresh start
-    // simply follows it. Room for all of them comes from deflateBound.
+    // The runs one after the other in one deflate stream: each but the last ends on a byte with
+    // an empty stored block that does not end the stream, so the next run simply follows it.
+    // Room for all of them comes from deflateBound.
     std::uint8_t* idat = o + n + 8;
     std::size_t len = 0;
     std::memcpy(idat, ZLIB_HEADER, sizeof ZLIB_HEADER);
     len += sizeof ZLIB_HEADER;
     const std::size_t room = bound - ZLIB_TRAILER;
-    Adler ad;
-    for (std::size_t b = 0; b < bands; ++b) {
-        const bool last_band = b + 1 == bands;
-        // The band's check while its rows are at hand.
-        for (std::size_t y = 0; y < (last_band ? last : band) / row_bytes; ++y)
-            adler_row(ad, raw_.data() + b * band + y * row_bytes, row_bytes);
-        if (deflateReset(&z_) != Z_OK) return false;
-        z_.next_in = raw_.data() + b * band;
-        z_.avail_in = static_cast<uInt>(last_band ? last : band);
-        z_.next_out = idat + len;
-        z_.avail_out = static_cast<uInt>(room - len);
-        const int got = deflate(&z_, last_band ? Z_FINISH : Z_SYNC_FLUSH);
-        // A flush that filled the room may have left output behind.
-        const bool whole = last_band ? got == Z_STREAM_END : (got == Z_OK && z_.avail_out > 0 && z_.avail_in == 0);
-        if (!whole) return false;
-        len += z_.total_out;
+    uLong adler = 0;
+    std::size_t fed = 0;     // input the compressor took since it started afresh
+    bool started = false;    // whether it started afresh for this image
+    std::size_t seen = 0;    // the last image's runs looked at
+    for (std::size_t b = 0; b < l.bands;) {
+        std::size_t e = b + 1;
+        const bool still = age_[b] == STILL_AGE;
+        while (e < l.bands && (age_[e] == STILL_AGE) == still && e - b < l.per_run) ++e;
+        const bool last_run = e == l.bands;
+        const std::size_t start = b * l.band, end = last_run ? l.size : e * l.band;
+        // The run's rows and the byte before them.
+        const std::size_t from = b == 0 ? 0 : start - 1;
+        while (seen < last_n_runs_ && last_runs_[seen].first < b) ++seen;
+        Run& run = runs_[n_runs_++];
+        if (seen < last_n_runs_ && last_runs_[seen].first == b && last_runs_[seen].end == e &&
+            std::memcmp(raw + from, then + from, end - from) == 0) {
+            run = last_runs_[seen];
+            std::memcpy(idat + len, last_out_.data() + run.at, run.size);
+        } else {
+            if (!started || fed + (end - start) > SEGMENT_BYTES) {
+                if (deflateReset(&z_) != Z_OK) return false;
+                started = true;
+                fed = 0;
+            }
+            if (b > 0 && deflateSetDictionary(&z_, raw + from, 1) != Z_OK) return false;
+            fed += end - from;
+            z_.next_in = const_cast<std::uint8_t*>(raw + start);
+            z_.avail_in = static_cast<uInt>(end - start);
+            z_.next_out = idat + len;
+            z_.avail_out = static_cast<uInt>(room - len);
+            const int got = deflate(&z_, last_run ? Z_FINISH : Z_SYNC_FLUSH);
+            // A flush that filled the room may have left output behind.
+            const bool whole = last_run ? got == Z_STREAM_END : (got == Z_OK && z_.avail_out > 0 && z_.avail_in == 0);
+            if (!whole) return false;
+            run.first = b;
+            run.end = e;
+            run.size = static_cast<std::size_t>(z_.next_out - (idat + len));
+            // The run's check while its rows are at hand.
+            Adler ad;
+            for (std::size_t at = start; at < end; at += l.row_bytes) adler_row(ad, raw + at, l.row_bytes);
+            run.adler = static_cast<uLong>(ad.b << 16 | ad.a);
+        }
+        run.at = static_cast<std::size_t>(idat + len - o);
+        adler = b == 0 ? run.adler : adler32_combine(adler, run.adler, static_cast<z_off_t>(end - start));
+        len += run.size;
+        b = e;
     }
-    put32(idat + len, static_cast<std::uint32_t>(ad.b << 16 | ad.a));
+    put32(idat + len, static_cast<std::uint32_t>(adler));
     len += ZLIB_TRAILER;
     n += close_chunk(o + n, "IDAT", len);
 
     n += close_chunk(o + n, "IEND", 0);
     size_ = n;
+    last_ = cur_;
+    last_w_ = w_;
+    last_h_ = h_;
     return true;
 }

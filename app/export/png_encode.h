@@ -3,7 +3,15 @@
 // buffers are made once and reused, so an image costs no allocation once the encoder has seen
 // one of its size. Packing the pixels and compressing them are separate steps, so that the
 // thread that owns the picture can pack it (no copy of the picture is needed) and another
-// thread compress it. Relies on zlib and the palette.
+// thread compress it.
+//
+// Consecutive frames differ in a few rows only. The rows are cut into bands, and an image
+// packed after the one before it in a sequence is laid out in runs of bands that stayed the
+// same over the last few images and runs of the others. Each run is compressed on its own, its
+// bytes depending on its rows and the byte before them alone, so a run that this encoder
+// compressed for its last image takes its bytes from there. The bytes of an image thus depend
+// on the images of the sequence only, whichever encoders wrote them. Relies on zlib and the
+// palette.
 #pragma once
 
 #include <cstddef>
@@ -23,20 +31,39 @@ public:
     // palette index taken & 15. False (nothing kept) when the compressor fails or the image is
     // too large for one PNG. The bytes stay valid until the next encode. The same as pack and
     // then compress.
-    bool encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride);
+    bool encode(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before = nullptr);
     // Keeps the pixels as the image's rows (the picture may change once it returns); false as
-    // encode, and then compress fails too.
-    bool pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride);
+    // encode, and then compress fails too. before is the encoder (this one or another) that
+    // packed the image before this one in the sequence, its rows not packed again until this
+    // returns, or nullptr for an image on its own.
+    bool pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before = nullptr);
     // Makes the PNG file of the rows packed last.
     bool compress();
     const std::uint8_t* data() const { return out_.data(); }
     std::size_t size() const { return size_; }
 
 private:
+    // Bands first .. end - 1 compressed together into a file: where their deflate bytes start
+    // in the file, how many there are, and the Adler-32 of their rows alone.
+    struct Run {
+        std::size_t first = 0, end = 0;
+        std::size_t at = 0, size = 0;
+        uLong adler = 0;
+    };
     z_stream z_{};
     bool ready_ = false;
-    std::vector<std::uint8_t> raw_;  // the filtered rows: a filter byte, then the packed pixels
-    std::vector<std::uint8_t> out_;  // the whole file
+    // The filtered rows (a filter byte, then the packed pixels) of the image packed last, in
+    // rows_[cur_], and of the image compressed last, in rows_[last_] (-1: none), whose file and
+    // runs are in last_out_ and last_runs_.
+    std::vector<std::uint8_t> rows_[2];
+    int cur_ = 0, last_ = -1;
+    int last_w_ = 0, last_h_ = 0;
+    // Per band of the rows packed last: how many images in a row, up to this one, it was the
+    // same in (at most a few).
+    std::vector<std::uint8_t> age_;
+    std::vector<std::uint8_t> out_, last_out_;  // the whole file
+    std::vector<Run> runs_, last_runs_;
+    std::size_t n_runs_ = 0, last_n_runs_ = 0;
     std::size_t size_ = 0;
     int w_ = 0, h_ = 0;              // the rows packed, or 0 when there are none
 };

@@ -15,6 +15,7 @@ PngFrames::~PngFrames() { abort(); }
 bool PngFrames::start(FrameDir& dir, int jobs) {
     abort();
     dir_ = &dir;
+    before_ = nullptr;
     error_.clear();
     const int n = jobs <= 1 ? 1 : jobs * SLOTS_PER_JOB;
     slots_.clear();
@@ -64,10 +65,12 @@ bool PngFrames::add(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t str
     }
     if (!write_done(false)) return false;  // makes room when every slot is taken
     Slot& s = *slots_[static_cast<std::size_t>(pool_.next_slot())];
-    if (!s.png.pack(pixels, w, h, stride)) {
+    // The slot of the frame before is packed again only after this one's.
+    if (!s.png.pack(pixels, w, h, stride, before_)) {
         error_ = "cannot write the PNG of frame " + std::to_string(frame) + ": the encoder failed";
         return false;
     }
+    before_ = &s.png;
     s.frame = frame;
     s.file = FrameDir::File{};
     pool_.submit();
@@ -91,4 +94,5 @@ void PngFrames::abort() {
         pool_.release();
     }
     slots_.clear();
+    before_ = nullptr;
 }

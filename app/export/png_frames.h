@@ -1,5 +1,6 @@
 // The PNG of every kept frame: each picture packed by the thread that runs the program into a
-// slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy),
+// slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy)
+// after the frame before it, so that its rows are compared with that frame's,
 // compressed there and written under a temporary name by an encoder thread, and the files put
 // on the frame directory's list in frame order by the thread that runs the program, so that the
 // export commits them in that order. Pictures of any size are taken, so that a scaled picture
@@ -48,6 +49,8 @@ private:
 
     FrameDir* dir_ = nullptr;
     std::vector<std::unique_ptr<Slot>> slots_;
+    // The encoder that packed the frame before, whose rows the next frame is compared with.
+    const PngEncoder* before_ = nullptr;
     EncodePool pool_;
     std::string error_;
 };

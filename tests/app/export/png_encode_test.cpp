@@ -190,6 +190,70 @@ TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
     EXPECT_EQ(std::memcmp(used.data(), fresh.data(), used.size()), 0);
 }
 
+// A sequence as an export writes it: a still panel, a moving part, a frame like the one before,
+// a change in the still part, and a picture of another size between. Each image is read back
+// as its pixels with its check, and one encoder that follows itself writes the same bytes as
+// three taking the images in turn, each told which one packed the image before.
+TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
+    struct Frame {
+        int w, h;
+        std::vector<std::uint8_t> px;
+    };
+    std::vector<Frame> frames;
+    std::uint32_t seed = 5;
+    for (int f = 0; f < 40; ++f) {
+        if (f % 9 == 4) {
+            frames.push_back(frames.back());
+            continue;
+        }
+        const bool other_size = f == 17 || f == 18;
+        Frame fr{other_size ? 2 * SCREEN_W : SCREEN_W, other_size ? 2 * SCREEN_H : SCREEN_H, {}};
+        fr.px.assign(static_cast<std::size_t>(fr.w) * fr.h, 0);
+        // Panel text in the first rows, changed once; a line that moves down the rest; now and
+        // then a frame the same as the one before.
+        const int panel = f < 25 ? 1 : 2;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 300; ++x)
+                if ((x * 7 + y * 3 + panel) % 11 < 4) fr.px[static_cast<std::size_t>(y) * fr.w + x] = static_cast<std::uint8_t>(1 + (x + y) % 15);
+        for (int x = 0; x < fr.w; ++x) {
+            const int y = 90 + (f * 5 + x / 3) % (fr.h - 90);
+            fr.px[static_cast<std::size_t>(y) * fr.w + x] = 12;
+        }
+        for (int i = 0; i < 50; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            fr.px[static_cast<std::size_t>(200 + (seed >> 20) % 100) * fr.w + (seed >> 8) % fr.w] = 9;
+        }
+        frames.push_back(std::move(fr));
+    }
+    PngEncoder one;
+    PngEncoder turn[3];
+    const PngEncoder* before = nullptr;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const Frame& fr = frames[f];
+        ASSERT_TRUE(one.encode(fr.px.data(), fr.w, fr.h, fr.w, &one)) << "frame " << f;
+        PngEncoder& t = turn[f % 3];
+        ASSERT_TRUE(t.pack(fr.px.data(), fr.w, fr.h, fr.w, before)) << "frame " << f;
+        before = &t;
+        ASSERT_TRUE(t.compress()) << "frame " << f;
+        ASSERT_EQ(t.size(), one.size()) << "frame " << f;
+        EXPECT_EQ(std::memcmp(t.data(), one.data(), one.size()), 0) << "frame " << f << ": other bytes";
+        Decoded d;
+        ASSERT_TRUE(decode(one.data(), one.size(), d)) << "frame " << f << ": libpng refused it";
+        ASSERT_EQ(d.w, fr.w);
+        ASSERT_EQ(d.h, fr.h);
+        std::vector<std::uint8_t> want(fr.px.size());
+        for (std::size_t i = 0; i < want.size(); ++i) want[i] = fr.px[i] & 15;
+        EXPECT_TRUE(d.px == want) << "frame " << f << ": other pixels";
+        const std::vector<std::uint8_t> z = idat_data(one.data(), one.size());
+        const std::size_t row_bytes = 1 + (static_cast<std::size_t>(fr.w) + 1) / 2;
+        std::vector<std::uint8_t> rows(row_bytes * fr.h + 1);
+        uLongf rows_size = rows.size();
+        EXPECT_EQ(uncompress(rows.data(), &rows_size, z.data(), z.size()), Z_OK)
+            << "frame " << f << ": zlib refused the stream or its Adler-32";
+        EXPECT_EQ(rows_size, row_bytes * fr.h) << "frame " << f;
+    }
+}
+
 TEST(PngEncoder, NoImageNoBytes) {
     PngEncoder enc;
     const std::uint8_t px[4] = {1, 2, 3, 4};
