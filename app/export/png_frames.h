@@ -1,10 +1,10 @@
 // The PNG of every kept frame: each picture packed by the thread that runs the program into a
 // slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy)
-// after the frame before it, so that its rows are compared with that frame's,
-// compressed there and written under a temporary name by an encoder thread, and the files put
-// on the frame directory's list in frame order by the thread that runs the program, so that the
-// export commits them in that order. Pictures of any size are taken, so that a scaled picture
-// is written as well as the page. Relies on the pool, the encoder and the frame directory.
+// and compared there with the rows of the frame before, then compressed and written under a
+// temporary name by an encoder thread, and the files put on the frame directory's list in
+// frame order by the thread that runs the program, so that the export commits them in that
+// order. Pictures of any size are taken, so that a scaled picture is written as well as the
+// page. Relies on the pool, the encoder and the frame directory.
 #pragma once
 
 #include <cstddef>
