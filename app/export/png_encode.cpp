@@ -202,8 +202,9 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     w_ = h_ = 0;
     if (!ready_ || pixels == nullptr || w < 1 || h < 1 || static_cast<long long>(w) * h > MAX_PIXELS) return false;
     const Layout l = layout(w, h);
-    // The rows go into the other buffer, so that the rows packed before stay as they are; when
-    // those are not the rows compressed last, this image's rows take the place of those.
+    // The rows go into the other buffer, so that the rows packed before stay as they are (the
+    // next image may be compared with them); when the buffer written held the rows compressed
+    // last, no run can be taken from that image any more.
     cur_ = 1 - cur_;
     if (last_ == cur_) last_ = -1;
     std::vector<std::uint8_t>& raw = rows_[cur_];

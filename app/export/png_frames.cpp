@@ -65,7 +65,8 @@ bool PngFrames::add(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t str
     }
     if (!write_done(false)) return false;  // makes room when every slot is taken
     Slot& s = *slots_[static_cast<std::size_t>(pool_.next_slot())];
-    // The slot of the frame before is packed again only after this one's.
+    // The rows of the frame before stay in its slot until this pack returns: that slot is this
+    // one with one job, and is packed again only 2 x jobs frames on with more.
     if (!s.png.pack(pixels, w, h, stride, before_)) {
         error_ = "cannot write the PNG of frame " + std::to_string(frame) + ": the encoder failed";
         return false;
