@@ -366,6 +366,29 @@ PaintRows& paint_rows() {
     return chosen;
 }
 
+// Texts laid out into blocks, kept for the next time the same text is drawn at the same column:
+// a frame draws most of its texts again where they were and as they were (the panel's labels,
+// and the values that did not change), so their blocks are painted from here instead of being
+// laid out again. An entry is the layout of its text at its column alone, whatever the row and
+// colour it is painted in. Each position of the screen has one entry; longer texts are laid
+// out every time. Text is drawn by one thread, the program's.
+constexpr int KEPT_LAYOUTS = 64;
+constexpr std::size_t KEPT_TEXT = 96;  // bytes of a kept text, its end included
+struct KeptLayout {
+    long long x = 0;
+    bool used = false;
+    char text[KEPT_TEXT];
+    long long first = -1, last = -1;  // the blocks painted, or first -1 when none
+    std::uint64_t rows = 0;
+    std::uint64_t block[BLOCKS + 2];
+};
+KeptLayout kept_layouts[KEPT_LAYOUTS];
+
+KeptLayout& kept_layout(long long x, long long y) {
+    const unsigned long long at = static_cast<unsigned long long>(x) * 31 + static_cast<unsigned long long>(y) * 7;
+    return kept_layouts[at % KEPT_LAYOUTS];
+}
+
 }  // namespace
 
 void use_vector_text(bool on) {
@@ -393,6 +416,20 @@ int text_width(const char* text) {
 
 void draw_text(Page& page, long long x, long long y, const char* text, std::uint8_t c) {
     if (text == nullptr || y + CELL_H <= 0 || y >= SCREEN_H) return;
+    const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
+    const std::size_t n = strnlen(text, KEPT_TEXT);
+    KeptLayout* keep = n < KEPT_TEXT ? &kept_layout(x, y) : nullptr;
+    if (keep != nullptr && keep->used && keep->x == x && std::memcmp(keep->text, text, n + 1) == 0) {
+        if (keep->first >= 0) paint_rows()(page, y, keep->block, keep->first, keep->last, keep->rows, colour);
+        return;
+    }
+    if (keep != nullptr) {
+        // Laid out anew into the entry, which holds nothing until the layout is done.
+        keep->used = false;
+        keep->x = x;
+        std::memcpy(keep->text, text, n + 1);
+        keep->first = -1;
+    }
     // The glyphs are first laid side by side into blocks of eight columns, then each row of
     // each block is written at once through a byte mask; neighbouring glyphs never write the
     // same bytes twice. block[b + 1] holds the columns 8 b .. 8 b + 7; block[0] takes what lies
@@ -401,7 +438,8 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     // further on (it is at most 9 columns further right), so the two blocks being filled are
     // kept in registers and stored after every glyph: no block is read back from memory, and
     // every block from the first to the last is stored at least once.
-    std::uint64_t block[BLOCKS + 2];
+    std::uint64_t own[BLOCKS + 2];
+    std::uint64_t* const block = keep != nullptr ? keep->block : own;
     long long first = -1;  // first and last block index filled
     long long last = -1;
     std::uint64_t acc0 = 0;  // blocks last - 1 and last so far
@@ -430,14 +468,22 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
         }
         x += g.width + SPACING;
     }
-    if (first < 0) return;
+    if (first < 0) {
+        if (keep != nullptr) keep->used = true;
+        return;
+    }
     if (first < 1) first = 1;
     if (last > BLOCKS) last = BLOCKS;
     // Byte r - 1 of rows is non-zero when row r has a pixel on the screen: rows that the text
     // leaves empty (descenders, often) are not written at all.
     std::uint64_t rows = 0;
     for (long long b = first; b <= last; ++b) rows |= block[b];
-    const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
+    if (keep != nullptr) {
+        keep->first = first;
+        keep->last = last;
+        keep->rows = rows;
+        keep->used = true;
+    }
     paint_rows()(page, y, block, first, last, rows, colour);
 }
 

@@ -1,10 +1,12 @@
-// Tests of the built-in font: every glyph's extent, widths, clipping and the font sheet.
+// Tests of the built-in font: every glyph's extent, widths, clipping, texts drawn again and the
+// font sheet.
 #include "app/platform/font.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core_test_util.h"
 
@@ -109,6 +111,58 @@ TEST(Font, EveryGlyphAtEveryAlignmentIsItsBitmap) {
                 ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
                     << "byte " << c << " at x " << x << (vector ? " (vector)" : " (portable)");
             }
+        }
+    }
+    font::use_vector_text(true);
+}
+
+// What a text must set on a black page: each glyph's bitmap at its place, clipped to the screen.
+void want_text(Page& want, long long x, long long y, const char* text, std::uint8_t c) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        const font::Glyph& g = font::glyph(*p);
+        for (int r = 0; r < font::CELL_H; ++r)
+            for (int i = 0; i < font::MAX_W; ++i)
+                if ((g.rows[r] >> i & 1) != 0 && x + i >= 0 && x + i < SCREEN_W && y + r >= 0 && y + r < SCREEN_H)
+                    want.px[y + r][x + i] = c;
+        x += font::advance(*p);
+    }
+}
+
+// Texts drawn again, as a frame draws its panel, come out as their glyphs every time: the same
+// text where it was, in another colour, on another row, at another column, a text changed in
+// one byte or cut short, texts that take each other's place, one too long to be kept, one off
+// the screen and one across an edge.
+TEST(Font, TextDrawnAgainIsItsGlyphsEveryTime) {
+    const std::string long_text(120, 'M');
+    struct Draw {
+        long long x, y;
+        const char* text;
+        std::uint8_t c;
+    } draws[] = {
+        {40, 30, "Unghi manivela: 12.5", 15}, {40, 30, "Unghi manivela: 12.5", 15},
+        {40, 30, "Unghi manivela: 12.5", 4},  {40, 94, "Unghi manivela: 12.5", 15},
+        {40, 30, "Unghi manivela: 12.6", 15}, {40, 30, "Unghi manivela: 12.5", 15},
+        {47, -1, "Viteza", 14},               {40, 30, "Unghi manivela: 12.5", 15},
+        {47, -1, "Viteza", 14},               {41, 30, "Unghi manivela: 12.5", 15},
+        {40, 30, "Unghi manivela: 12.5", 15}, {104, 30, "Unghi manivela: 12.5", 15},
+        {40, 30, "Unghi manivela: 12.5", 15}, {40, 30, "Unghi manivela", 15},
+        {40, 30, long_text.c_str(), 2},       {40, 30, long_text.c_str(), 3},
+        {-900, 30, "ascuns", 15},             {-900, 30, "ascuns", 15},
+        {610, 340, "margine", 12},            {610, 340, "margine", 12},
+        {40, 30, "", 15},                     {40, 30, "Unghi manivela: 12.5", 15},
+    };
+    auto drawn = std::make_unique<Page>();
+    auto want = std::make_unique<Page>();
+    for (bool vector : {true, false}) {
+        font::use_vector_text(vector);
+        for (const Draw& d : draws) {
+            std::memset(drawn.get(), 0, sizeof(Page));
+            std::memset(want.get(), 0, sizeof(Page));
+            font::draw_text(*drawn, d.x, d.y, d.text, d.c);
+            want_text(*want, d.x, d.y, d.text, d.c);
+            ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
+                << "\"" << d.text << "\" at (" << d.x << ", " << d.y << ") in colour " << int{d.c}
+                << (vector ? " (vector)" : " (portable)");
         }
     }
     font::use_vector_text(true);
