@@ -3,7 +3,7 @@
 #include "app/export/frames.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "app/platform/backend_scripted.h"
 #include "app/platform/console.h"
@@ -51,7 +51,10 @@ void catch_row(void* ctx, int row, int y, int colour, const char* text, bool dra
     r.row = row;
     r.y = y;
     r.colour = colour;
-    std::snprintf(r.text, sizeof r.text, "%s", text);
+    // Cut to the room there is, as a bounded print would, without its cost on every row.
+    const std::size_t n = text != nullptr ? strnlen(text, sizeof r.text - 1) : 0;
+    if (n > 0) std::memcpy(r.text, text, n);
+    r.text[n] = '\0';
 }
 
 // The dialogue's words after the line editor: the echo of N and the refusal.
