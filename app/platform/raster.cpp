@@ -180,6 +180,88 @@ inline void plot4(Page& page, long long cx, long long cy, long long x, long long
 // ones are walked over the visible columns and rows only.
 constexpr long long MIDPOINT_MAX_RADIUS = 2048;
 
+// Where a walk over rows that are all off the screen would arrive, so that it can go there at
+// once. In the first region the walk is on row first_region_row(x) of column x, the largest y
+// whose midpoint (x, y - 1/2) lies inside the outline, rx2 (2y - 1)^2 < 4 ry2 (rx2 - x^2): while
+// the outline is flatter than 45 degrees it falls by less than a row a column, the walk steps
+// down by at most one, and its test keeps it on that row. In the second region, once the walk
+// is on column second_region_column(y) of row y, the largest x whose midpoint (x - 1/2, y) lies
+// inside or on the outline, ry2 (2x - 1)^2 <= 4 rx2 (ry2 - y^2), it stays on it from row to row
+// for as long as the outline is steeper than 45 degrees. (The first column of the second region
+// comes from the first region, and may lag a column behind for a few rows.) The jumps are only
+// made where the outline is at most 3 in 4 away from 45 degrees' slope the other way, so that
+// rounding never brings a step of a whole row or column.
+long long first_region_row(long long rx2, long long ry2, long long ry, long long x) {
+    const long long t = 4 * ry2 * (rx2 - x * x);
+    const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(rx2));
+    long long y = static_cast<long long>(std::clamp((root + 1) / 2, 0.0, static_cast<double>(ry)));
+    while (y > 0 && (2 * y - 1) * (2 * y - 1) * rx2 >= t) --y;
+    while (y < ry && (2 * y + 1) * (2 * y + 1) * rx2 < t) ++y;
+    return y;
+}
+
+long long second_region_column(long long rx2, long long ry2, long long rx, long long y) {
+    const long long t = 4 * rx2 * (ry2 - y * y);
+    const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(ry2));
+    long long x = static_cast<long long>(std::clamp((root + 1) / 2, 0.0, static_cast<double>(rx)));
+    while (x > 0 && (2 * x - 1) * (2 * x - 1) * ry2 > t) --x;
+    while (x < rx && (2 * x + 1) * (2 * x + 1) * ry2 <= t) ++x;
+    return x;
+}
+
+// The highest distance from the centre's row at which row cy + y or row cy - y is on the
+// screen (at least half the screen's height, for any centre); both rows of a step further out
+// are off it.
+long long highest_visible_offset(long long cy) {
+    long long top = -1;
+    if (cy <= Y_MAX) top = Y_MAX - cy;
+    if (cy >= 0) top = std::max(top, cy);
+    return top;
+}
+
+// An outline much larger than the screen starts its walk (at the top and bottom of the outline)
+// on rows that are off the screen on both sides, and often stays there for hundreds of columns.
+// They are passed over: the walk goes to the last column before one of its rows reaches the
+// screen, before the outline gets steeper than 3 in 4 or after both its columns have left the
+// screen, in the state that it would have reached there. Leaves x, y and p as they are when
+// there is nothing to pass over.
+void pass_hidden_columns(long long top, long long rx, long long ry, long long x_off, long long& x,
+                         long long& y, long long& p) {
+    const long long rx2 = rx * rx;
+    const long long ry2 = ry * ry;
+    const auto stop = [&](long long col) {
+        if (col > x_off) return true;
+        const long long row = first_region_row(rx2, ry2, ry, col);
+        return row <= top || 4 * ry2 * col > 3 * rx2 * row;
+    };
+    long long hi = std::min(rx - 1, x_off + 1);
+    if (hi < 2 || stop(1) || !stop(hi)) return;
+    long long lo = 1;  // stop(lo) is false, stop(hi) true
+    while (hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        (stop(mid) ? hi : lo) = mid;
+    }
+    x = lo;
+    y = first_region_row(rx2, ry2, ry, lo);
+    // 4 f(x + 1, y - 1/2), as the walk keeps it.
+    p = 4 * ry2 * (x + 1) * (x + 1) + rx2 * (2 * y - 1) * (2 * y - 1) - 4 * rx2 * ry2;
+}
+
+// The same for the rows of the second region: from a step (x, y) whose rows are off the screen
+// with more such rows below it, the walk goes to the row just above the first that reaches the
+// screen, when it is on its column there and the outline steeper than 4 in 3. False, and
+// nothing changed, when it cannot go yet.
+bool pass_hidden_rows(long long top, long long rx, long long ry, long long& x, long long& y, long long& p) {
+    const long long rx2 = rx * rx;
+    const long long ry2 = ry * ry;
+    if (y <= top + 1 || 4 * rx2 * y > 3 * ry2 * x || x != second_region_column(rx2, ry2, rx, y)) return false;
+    y = top + 1;
+    x = second_region_column(rx2, ry2, rx, y);
+    // 4 f(x + 1/2, y - 1), as the walk keeps it.
+    p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+    return true;
+}
+
 // Midpoint ellipse in two regions (slope above and below 1), decision values scaled by 4 so
 // that they stay integers.
 template <bool Inside>
@@ -191,10 +273,13 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     // the screen: the rest of the outline is not walked (an outline far larger than the screen
     // would spend most of its steps there).
     const long long x_off = std::max(X_MAX - cx, cx);
+    // y never increases, and beyond this both rows are off the screen.
+    const long long top = highest_visible_offset(cy);
     long long x = 0;
     long long y = ry;
     // Region 1: f(x + 1, y - 1/2), 4 * (ry2 - rx2 * ry + rx2 / 4).
     long long p = 4 * ry2 - 4 * rx2 * ry + rx2;
+    if constexpr (!Inside) pass_hidden_columns(top, rx, ry, x_off, x, y, p);
     while (ry2 * x < rx2 * y) {
         if constexpr (!Inside) {
             if (x > x_off) return;
@@ -210,8 +295,11 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     }
     // Region 2: f(x + 1/2, y - 1), 4 * (ry2 (x + 1/2)^2 + rx2 (y - 1)^2 - rx2 ry2).
     p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+    // Whether the rows off the screen may still be passed over.
+    [[maybe_unused]] bool hidden_rows = !Inside && y > top + 1;
     while (y >= 0) {
         if constexpr (!Inside) {
+            if (hidden_rows && pass_hidden_rows(top, rx, ry, x, y, p)) hidden_rows = false;
             if (x > x_off) return;
         }
         plot4<Inside>(page, cx, cy, x, y, c);
@@ -222,6 +310,9 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
             ++x;
         }
         --y;
+        if constexpr (!Inside) {
+            if (y <= top + 1) hidden_rows = false;
+        }
     }
 }
 

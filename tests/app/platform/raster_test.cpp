@@ -281,9 +281,51 @@ TEST(RasterEllipse, AClippedOutlineHasThePixelsOfTheWholeOne) {
     }
 }
 
+// The midpoint walk, written here with each decision value evaluated afresh, plotted pixel by
+// pixel where it lands on the screen.
+void midpoint_reference(Page& out, long long cx, long long cy, long long rx, long long ry, std::uint8_t c) {
+    const long long rx2 = rx * rx;
+    const long long ry2 = ry * ry;
+    const auto put4 = [&](long long x, long long y) {
+        for (long long sx : {-1, 1})
+            for (long long sy : {-1, 1}) {
+                const long long px = cx + sx * x, py = cy + sy * y;
+                if (px >= 0 && px < SCREEN_W && py >= 0 && py < SCREEN_H) out.px[py][px] = c;
+            }
+    };
+    long long x = 0, y = ry;
+    while (ry2 * x < rx2 * y) {
+        put4(x, y);
+        // 4 f(x + 1, y - 1/2)
+        const long long f = 4 * ry2 * (x + 1) * (x + 1) + rx2 * (2 * y - 1) * (2 * y - 1) - 4 * rx2 * ry2;
+        if (f >= 0) --y;
+        ++x;
+    }
+    while (y >= 0) {
+        put4(x, y);
+        // 4 f(x + 1/2, y - 1)
+        const long long f = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+        if (f <= 0) ++x;
+        --y;
+    }
+}
+
+// The first pixels where page and the reference differ, as failure text; empty when none do.
+std::string first_differences(const Page& got, const Page& want) {
+    std::ostringstream out;
+    int wrong = 0;
+    for (int py = 0; py < SCREEN_H && wrong < 3; ++py)
+        for (int px = 0; px < SCREEN_W && wrong < 3; ++px) {
+            if (got.px[py][px] == want.px[py][px]) continue;
+            ++wrong;
+            out << " pixel (" << px << "," << py << ") expected " << int{want.px[py][px]} << ", got "
+                << int{got.px[py][px]} << ";";
+        }
+    return out.str();
+}
+
 // Outlines larger than the screen, of the radii the midpoint walk still takes, have the pixels
-// of that walk wherever they cross the screen: the walk, written here with each decision value
-// evaluated afresh, is plotted pixel by pixel where it lands on the screen.
+// of that walk wherever they cross the screen.
 TEST(RasterEllipse, LargeOutlinesHaveTheMidpointPixelsWhereTheyCrossTheScreen) {
     struct Case {
         int rx, ry, cx, cy;
@@ -295,43 +337,36 @@ TEST(RasterEllipse, LargeOutlinesHaveTheMidpointPixelsWhereTheyCrossTheScreen) {
                           {900, 1100, -200, 500},    {1800, 700, 640, -600},  {700, 1900, -100, 175}};
     for (const Case& k : cases) {
         clear(expected);
-        const long long rx2 = static_cast<long long>(k.rx) * k.rx;
-        const long long ry2 = static_cast<long long>(k.ry) * k.ry;
-        const auto put4 = [&](long long x, long long y) {
-            for (long long sx : {-1, 1})
-                for (long long sy : {-1, 1}) {
-                    const long long px = k.cx + sx * x, py = k.cy + sy * y;
-                    if (px >= 0 && px < SCREEN_W && py >= 0 && py < SCREEN_H) expected.px[py][px] = 13;
-                }
-        };
-        long long x = 0, y = k.ry;
-        while (ry2 * x < rx2 * y) {
-            put4(x, y);
-            // 4 f(x + 1, y - 1/2)
-            const long long f = 4 * ry2 * (x + 1) * (x + 1) + rx2 * (2 * y - 1) * (2 * y - 1) - 4 * rx2 * ry2;
-            if (f >= 0) --y;
-            ++x;
-        }
-        while (y >= 0) {
-            put4(x, y);
-            // 4 f(x + 1/2, y - 1)
-            const long long f = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
-            if (f <= 0) ++x;
-            --y;
-        }
+        midpoint_reference(expected, k.cx, k.cy, k.rx, k.ry, 13);
         clear(page);
         raster::ellipse(page, k.cx, k.cy, k.rx, k.ry, 13);
-        int wrong = 0;
-        for (int py = 0; py < SCREEN_H && wrong < 3; ++py)
-            for (int px = 0; px < SCREEN_W && wrong < 3; ++px) {
-                if (page.px[py][px] == expected.px[py][px]) continue;
-                ++wrong;
-                ADD_FAILURE() << "ellipse (" << k.cx << "," << k.cy << ") radii " << k.rx << "," << k.ry << ": pixel ("
-                              << px << "," << py << ") expected " << int{expected.px[py][px]} << ", got "
-                              << int{page.px[py][px]};
-            }
+        EXPECT_EQ(first_differences(page, expected), "")
+            << "ellipse (" << k.cx << "," << k.cy << ") radii " << k.rx << "," << k.ry;
         EXPECT_GT(testutil::count_colour(expected, 13), 0) << "case (" << k.cx << "," << k.cy << ") crosses the screen";
     }
+}
+
+// The columns at the start of a walk whose rows are all off the screen are passed over without
+// a pixel lost or added, whatever the radii, round or flat, and wherever the centre lies: above,
+// inside or below the screen's rows, so that either row or both reach the screen first, and
+// with the outline's side near or beyond a side of the screen.
+TEST(RasterEllipse, OutlinesCrossingTheScreenHaveTheMidpointPixelsWhateverTheirSize) {
+    const long long radii[] = {2, 7, 176, 349, 351, 700, 1001, 2047, 2048};
+    const long long centre_rows[] = {-1500, -1, 0, 175, 349, 350, 1800};
+    const long long centre_columns[] = {-300, 0, 320, 900};
+    for (long long rx : radii)
+        for (long long ry : radii)
+            for (long long cy : centre_rows)
+                for (long long cx : centre_columns) {
+                    // Outlines whose box misses the screen draw nothing either way.
+                    if (cx + rx < 0 || cx - rx > SCREEN_W - 1 || cy + ry < 0 || cy - ry > SCREEN_H - 1) continue;
+                    clear(expected);
+                    midpoint_reference(expected, cx, cy, rx, ry, 9);
+                    clear(page);
+                    raster::ellipse(page, static_cast<int>(cx), static_cast<int>(cy), rx, ry, 9);
+                    const std::string wrong = first_differences(page, expected);
+                    ASSERT_EQ(wrong, "") << "ellipse (" << cx << "," << cy << ") radii " << rx << "," << ry;
+                }
 }
 
 TEST(RasterEllipse, ZeroAndNegativeRadiiSetTheCentreAndFlatOnesASegment) {
