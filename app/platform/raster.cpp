@@ -189,8 +189,8 @@ constexpr long long MIDPOINT_MAX_RADIUS = 2048;
 // inside or on the outline, ry2 (2x - 1)^2 <= 4 rx2 (ry2 - y^2), it stays on it from row to row
 // for as long as the outline is steeper than 45 degrees. (The first column of the second region
 // comes from the first region, and may lag a column behind for a few rows.) The jumps are only
-// made where the outline is at most 3 in 4 away from 45 degrees' slope the other way, so that
-// rounding never brings a step of a whole row or column.
+// made where the slope is at most 3 in 4 (first region) or at least 4 in 3 (second region), so
+// that the outline never moves a whole row in a column, or a whole column in a row, there.
 long long first_region_row(long long rx2, long long ry2, long long ry, long long x) {
     const long long t = 4 * ry2 * (rx2 - x * x);
     const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(rx2));
