@@ -191,22 +191,27 @@ constexpr long long MIDPOINT_MAX_RADIUS = 2048;
 // comes from the first region, and may lag a column behind for a few rows.) The jumps are only
 // made where the slope is at most 3 in 4 (first region) or at least 4 in 3 (second region), so
 // that the outline never moves a whole row in a column, or a whole column in a row, there.
+long long largest_inside(long long p, long long q, long long k_max, long long v, bool on_counts) {
+    // The largest k, 0 <= k <= k_max, with (2k - 1)^2 p < 4 q (p - v^2) (or <= when on_counts):
+    // the square root's guess, then made exact.
+    const long long t = 4 * q * (p - v * v);
+    const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(p));
+    long long k = static_cast<long long>(std::clamp((root + 1) / 2, 0.0, static_cast<double>(k_max)));
+    const auto inside = [&](long long j) {
+        const long long s = (2 * j - 1) * (2 * j - 1) * p;
+        return on_counts ? s <= t : s < t;
+    };
+    while (k > 0 && !inside(k)) --k;
+    while (k < k_max && inside(k + 1)) ++k;
+    return k;
+}
+
 long long first_region_row(long long rx2, long long ry2, long long ry, long long x) {
-    const long long t = 4 * ry2 * (rx2 - x * x);
-    const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(rx2));
-    long long y = static_cast<long long>(std::clamp((root + 1) / 2, 0.0, static_cast<double>(ry)));
-    while (y > 0 && (2 * y - 1) * (2 * y - 1) * rx2 >= t) --y;
-    while (y < ry && (2 * y + 1) * (2 * y + 1) * rx2 < t) ++y;
-    return y;
+    return largest_inside(rx2, ry2, ry, x, false);
 }
 
 long long second_region_column(long long rx2, long long ry2, long long rx, long long y) {
-    const long long t = 4 * rx2 * (ry2 - y * y);
-    const double root = std::sqrt(static_cast<double>(t) / static_cast<double>(ry2));
-    long long x = static_cast<long long>(std::clamp((root + 1) / 2, 0.0, static_cast<double>(rx)));
-    while (x > 0 && (2 * x - 1) * (2 * x - 1) * ry2 > t) --x;
-    while (x < rx && (2 * x + 1) * (2 * x + 1) * ry2 <= t) ++x;
-    return x;
+    return largest_inside(ry2, rx2, rx, y, true);
 }
 
 // The highest distance from the centre's row at which row cy + y or row cy - y is on the
