@@ -210,8 +210,9 @@ int print_table(const RoundReporter& rep) {
 constexpr double SWEEP_ZOOMS[] = {30,   60,   120,  250,  500,  750,  1000, 1100, 1200, 1300, 1400,
                                   1500, 2000, 3000, 5000, 1e4,  3e4,  1e5,  1e6,  1e7};
 constexpr const char* SWEEP_NS[] = {"1", "1.5", "3", "5", "8", "11", "12", "30", "1e3", "1e6", "1e9", "1e12"};
-// Each point of the sweep runs this long per round.
-constexpr double SWEEP_MIN_TIME_S = 0.05;
+// Each point of the sweep runs this long per round: long enough that a short burst of load on
+// the machine does not make one point of the sweep its dearest.
+constexpr double SWEEP_MIN_TIME_S = 0.2;
 
 // Registers the benchmarks in the order they run: each floor just before what is compared
 // with it.
