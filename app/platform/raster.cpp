@@ -230,10 +230,8 @@ long long highest_visible_offset(long long cy) {
 // screen, before the outline gets steeper than 3 in 4 or after both its columns have left the
 // screen, in the state that it would have reached there. Leaves x, y and p as they are when
 // there is nothing to pass over.
-void pass_hidden_columns(long long top, long long rx, long long ry, long long x_off, long long& x,
-                         long long& y, long long& p) {
-    const long long rx2 = rx * rx;
-    const long long ry2 = ry * ry;
+void pass_hidden_columns(long long top, long long rx, long long ry, long long rx2, long long ry2, long long x_off,
+                         long long& x, long long& y, long long& p) {
     const auto stop = [&](long long col) {
         if (col > x_off) return true;
         const long long row = first_region_row(rx2, ry2, ry, col);
@@ -254,17 +252,15 @@ void pass_hidden_columns(long long top, long long rx, long long ry, long long x_
 
 // The same for the rows of the second region: from a step (x, y) whose rows are off the screen
 // with more such rows below it, the walk goes to the row just above the first that reaches the
-// screen, when it is on its column there and the outline steeper than 4 in 3. False, and
-// nothing changed, when it cannot go yet.
-bool pass_hidden_rows(long long top, long long rx, long long ry, long long& x, long long& y, long long& p) {
-    const long long rx2 = rx * rx;
-    const long long ry2 = ry * ry;
-    if (y <= top + 1 || 4 * rx2 * y > 3 * ry2 * x || x != second_region_column(rx2, ry2, rx, y)) return false;
+// screen, when it is on its column there and the outline steeper than 4 in 3. Nothing changes
+// when it cannot go yet, or has gone already (it is then on that row or below).
+void pass_hidden_rows(long long top, long long rx, long long rx2, long long ry2, long long& x, long long& y,
+                      long long& p) {
+    if (y <= top + 1 || 4 * rx2 * y > 3 * ry2 * x || x != second_region_column(rx2, ry2, rx, y)) return;
     y = top + 1;
     x = second_region_column(rx2, ry2, rx, y);
     // 4 f(x + 1/2, y - 1), as the walk keeps it.
     p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
-    return true;
 }
 
 // Midpoint ellipse in two regions (slope above and below 1), decision values scaled by 4 so
@@ -284,7 +280,7 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     long long y = ry;
     // Region 1: f(x + 1, y - 1/2), 4 * (ry2 - rx2 * ry + rx2 / 4).
     long long p = 4 * ry2 - 4 * rx2 * ry + rx2;
-    if constexpr (!Inside) pass_hidden_columns(top, rx, ry, x_off, x, y, p);
+    if constexpr (!Inside) pass_hidden_columns(top, rx, ry, rx2, ry2, x_off, x, y, p);
     while (ry2 * x < rx2 * y) {
         if constexpr (!Inside) {
             if (x > x_off) return;
@@ -300,11 +296,9 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
     }
     // Region 2: f(x + 1/2, y - 1), 4 * (ry2 (x + 1/2)^2 + rx2 (y - 1)^2 - rx2 ry2).
     p = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
-    // Whether the rows off the screen may still be passed over.
-    [[maybe_unused]] bool hidden_rows = !Inside && y > top + 1;
     while (y >= 0) {
         if constexpr (!Inside) {
-            if (hidden_rows && pass_hidden_rows(top, rx, ry, x, y, p)) hidden_rows = false;
+            pass_hidden_rows(top, rx, rx2, ry2, x, y, p);
             if (x > x_off) return;
         }
         plot4<Inside>(page, cx, cy, x, y, c);
@@ -315,9 +309,6 @@ void midpoint_ellipse(Page& page, long long cx, long long cy, long long rx, long
             ++x;
         }
         --y;
-        if constexpr (!Inside) {
-            if (y <= top + 1) hidden_rows = false;
-        }
     }
 }
 
