@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +44,8 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 namespace {
+
+long long monotonic_ns();
 
 constexpr int KEY_RING = 64;        // key bytes waiting to be read; further ones are dropped
 constexpr int EVENTS_PER_PUMP = 256;  // a flood of events cannot hold a pump for long
@@ -229,10 +232,57 @@ void handle_event(const SDL_Event& e) {
     }
 }
 
-// One read of the display's events, then the queue emptied without reading again (a poll per
-// event would read the display once more for each).
+// Under X11 the display's events come in on one connection: those read already wait in Xlib's
+// queue (a reply the presenter waited for brings them in), the others on the connection. When
+// neither holds any, SDL's pump would find nothing, at the cost of several reads of the
+// connection: it is left out. SDL also does things of its own in its pump (the screen saver's
+// nudge, input methods that answer on a connection of their own after a key), so it still pumps
+// at least every PUMP_AT_LEAST_NS, and at every look for PUMP_AFTER_EVENTS_NS after one that
+// found an event. Elsewhere (Wayland, a texture's driver) every look pumps. The queue and the
+// connection are read with Xlib's own macros on the display SDL opened.
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* g_display = nullptr;
+#endif
+int g_display_fd = -1;
+constexpr long long PUMP_AT_LEAST_NS = 250000000;
+constexpr long long PUMP_AFTER_EVENTS_NS = 1000000000;
+long long g_next_pump_ns = 0;  // a look at or after this time pumps whatever the display holds
+
+void watch_display() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    g_display = nullptr;
+    g_display_fd = -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(g_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr) {
+        g_display = info.info.x11.display;
+        g_display_fd = ConnectionNumber(g_display);
+    }
+#endif
+    g_next_pump_ns = 0;
+}
+
+// Whether the display has nothing for SDL's pump: no event in Xlib's queue and nothing to read
+// on its connection (a connection that failed or closed has something: the pump finds out).
+bool display_quiet() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (g_display == nullptr || QLength(g_display) > 0) return false;
+    pollfd p{g_display_fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+#else
+    return false;
+#endif
+}
+
+// One read of the display's events, when it may have any, then the queue emptied without
+// reading again (a poll per event would read the display once more for each).
 void pump() {
-    SDL_PumpEvents();
+    const long long now = monotonic_ns();
+    if (now >= g_next_pump_ns || !display_quiet()) {
+        SDL_PumpEvents();
+        g_next_pump_ns = now + (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ? PUMP_AFTER_EVENTS_NS : PUMP_AT_LEAST_NS);
+    }
     SDL_Event e;
     for (int i = 0; i < EVENTS_PER_PUMP && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
          ++i)
@@ -350,6 +400,7 @@ bool window_open(char* err, int errlen) {
     SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
     SDL_StartTextInput();
     g_ring.clear();
+    watch_display();
     redraw();
     return true;
 }
@@ -368,6 +419,10 @@ void window_close() {
     g_have_shown = false;
     g_shown_from = nullptr;
     g_ring.clear();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    g_display = nullptr;
+#endif
+    g_display_fd = -1;
     // Under the leak checker SDL stays loaded to the end of the process: the libraries that it
     // would unload as it quits (GL and others) keep blocks that, once their code is gone, the
     // checker could only report as leaks of unknown origin. Nothing of ours is kept either way.
@@ -404,18 +459,7 @@ void window_present(const Page& page) {
     }
 }
 
-int window_event_fd() {
-    if (g_window == nullptr) return -1;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(g_window, &info) != SDL_TRUE) return -1;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    // The connection's descriptor, as Xlib's own macro reads it from the display SDL opened.
-    Display* display = info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
-    if (display != nullptr) return ConnectionNumber(display);
-#endif
-    return -1;
-}
+int window_event_fd() { return g_window != nullptr ? g_display_fd : -1; }
 
 bool window_key_waiting() {
     if (g_window == nullptr) return false;

@@ -183,6 +183,21 @@ void window_busy() {
     }
 }
 
+// Frames as the program runs them, each showing a page that changed (so that every present
+// waits for the display's answer), each printed "frame"; keys printed as they come.
+void window_frames() {
+    if (!open_window()) end_program(1);
+    draw_pattern();
+    con_write("ready\n");
+    for (int n = 0;; ++n) {
+        while (kbhit()) con_printf("key %d\n", getch());
+        putpixel(n % 64, 200, n % 2 == 0 ? 15 : 0);
+        setvisualpage(0);
+        con_write("frame\n");
+        delay(20);
+    }
+}
+
 // Whether the console left the fault signals as it found them (the sanitizers' own handlers,
 // or the defaults), after it has started and read a key.
 void fault_signals() {
@@ -228,12 +243,14 @@ int run(int argc, char** argv) {
         window_spans(argv[2]);
     } else if (std::strcmp(mode, "busy") == 0) {
         window_busy();
+    } else if (std::strcmp(mode, "frames") == 0) {
+        window_frames();
     } else if (std::strcmp(mode, "faults") == 0) {
         fault_signals();
     } else if (std::strcmp(mode, "nowindow") == 0) {
         window_fail();
     } else {
-        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | spans FILE | busy | nowindow\n");
+        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | spans FILE | busy | frames | nowindow\n");
         return 64;
     }
     end_program(0);

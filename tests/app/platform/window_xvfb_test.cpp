@@ -385,6 +385,43 @@ TEST_F(WindowXvfb, KeysArriveAsGetchBytes) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
 }
 
+// The frames' looks at the display read it only when it has something, yet a key typed while
+// they run is read by the next frame: each key comes within a frame or two of being sent,
+// after pauses of different lengths, past the second for which the looks keep reading after a
+// key, so that the keys fall at different times between the reads the looks make on their own.
+TEST_F(WindowXvfb, KeysTypedWhileFramesRunArriveWithinAFrameOrTwo) {
+    ASSERT_NO_FATAL_FAILURE(start_probe("frames"));
+    focus();
+    const auto frames_in = [](const std::string& s) {
+        std::size_t n = 0;
+        for (std::size_t at = s.find("frame\n"); at != std::string::npos; at = s.find("frame\n", at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        char key;
+        std::size_t pause;  // frames
+    };
+    for (const Case c : {Case{'a', 55}, Case{'b', 65}, Case{'c', 70}, Case{'d', 77}}) {
+        std::string pause;
+        const long long end = real_test::now_ms() + 10000;
+        while (frames_in(pause) < c.pause) ASSERT_EQ(real_test::read_more(probe_out_, pause, end), 1) << "the frames stopped";
+        ASSERT_EQ(xdotool(std::string("key ") + c.key), 0);
+        // The frames shown while the key was being sent do not count.
+        std::string sent;
+        while (real_test::read_more(probe_out_, sent, real_test::now_ms() + 1) == 1) {
+        }
+        const std::string want = "key " + std::to_string(static_cast<int>(c.key)) + "\n";
+        std::string after;
+        if (sent.find(want) == std::string::npos) {
+            ASSERT_TRUE(read_until(probe_out_, after, want, 5000)) << "no " << want << after;
+        }
+        const std::size_t late = frames_in(after.substr(0, after.find(want)));
+        EXPECT_LE(late, 3u) << "key " << c.key << " came " << late << " frames after it was sent";
+    }
+    const int status = close_window();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+}
+
 TEST_F(WindowXvfb, CloseWhileRunningFramesEndsWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(start_probe("busy"));
     EXPECT_EQ(wrong_spots(PAGE0_SPOTS, std::size(PAGE0_SPOTS), 0, 0, 2), "") << "page 0 at 2x";
