@@ -26,7 +26,7 @@ bool EncodePool::start(int jobs, int slots, Encode encode, void* ctx) {
     bool started = true;
     try {
         threads_.reserve(static_cast<std::size_t>(jobs));
-        for (int i = 0; i < jobs; ++i) threads_.emplace_back(&EncodePool::work, this);
+        for (int i = 0; i < jobs; ++i) threads_.emplace_back(&EncodePool::work, this, i);
     } catch (const std::system_error&) {
         started = false;
     }
@@ -48,7 +48,7 @@ void EncodePool::submit() {
     const int slot = next_slot();
     ++used_;
     if (threads_.empty()) {
-        encode_(ctx_, slot);
+        encode_(ctx_, slot, 0);
         state_[static_cast<std::size_t>(slot)] = Slot::done;
         return;
     }
@@ -79,7 +79,7 @@ void EncodePool::release() {
     --used_;
 }
 
-void EncodePool::work() {
+void EncodePool::work(int worker) {
     const int n = static_cast<int>(state_.size());
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -90,7 +90,7 @@ void EncodePool::work() {
         --waiting_;
         state_[static_cast<std::size_t>(slot)] = Slot::encoding;
         lock.unlock();
-        encode_(ctx_, slot);
+        encode_(ctx_, slot, worker);
         lock.lock();
         state_[static_cast<std::size_t>(slot)] = Slot::done;
         slot_done_.notify_all();

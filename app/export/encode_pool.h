@@ -14,8 +14,9 @@
 
 class EncodePool {
 public:
-    // Encodes one slot in place; runs on an encoder thread, or on the caller with one job.
-    using Encode = void (*)(void* ctx, int slot);
+    // Encodes one slot in place; runs on encoder thread worker (0 .. jobs - 1), or on the caller
+    // with one job (worker 0). A thread may keep what it needs for any slot per worker.
+    using Encode = void (*)(void* ctx, int slot, int worker);
 
     EncodePool() = default;
     EncodePool(const EncodePool&) = delete;
@@ -43,7 +44,7 @@ public:
 
 private:
     enum class Slot { free, waiting, encoding, done };
-    void work();
+    void work(int worker);
 
     Encode encode_ = nullptr;
     void* ctx_ = nullptr;

@@ -82,7 +82,7 @@ bool changed_rect(const std::uint8_t* a, const std::uint8_t* b, int w, int h, in
 // were become transparent, which leaves long runs for the encoder (the transparent index is a
 // colour that the rectangle does not use, so the palette stays the program's own 16 colours);
 // then the control extension, the image descriptor and the compressed rows.
-void encode_slot(void* ctx, int i) {
+void encode_slot(void* ctx, int i, int /*worker*/) {
     GifWriter::Slot& s = *static_cast<std::vector<std::unique_ptr<GifWriter::Slot>>*>(ctx)->at(static_cast<std::size_t>(i));
     s.bytes.clear();
     s.error = 0;

@@ -3,6 +3,7 @@
 #include "app/export/png_encode.h"
 
 #include <cstring>
+#include <new>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -179,12 +180,13 @@ Layout layout(int w, int h) {
 
 }  // namespace
 
-PngEncoder::PngEncoder() {
-    // A raw deflate stream: the zlib header and the Adler-32 are written here, once for the bands.
+PngCompressor::PngCompressor() {
+    // A raw deflate stream: the zlib header and the Adler-32 are written by the encoder, once for
+    // the bands.
     ready_ = deflateInit2(&z_, LEVEL, Z_DEFLATED, -WINDOW_BITS, MEM_LEVEL, STRATEGY) == Z_OK;
 }
 
-PngEncoder::~PngEncoder() {
+PngCompressor::~PngCompressor() {
     if (ready_) deflateEnd(&z_);
 }
 
@@ -200,7 +202,7 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     const std::uint8_t* ref_age = follows ? before->age_.data() : nullptr;
     size_ = 0;
     w_ = h_ = 0;
-    if (!ready_ || pixels == nullptr || w < 1 || h < 1 || static_cast<long long>(w) * h > MAX_PIXELS) return false;
+    if (pixels == nullptr || w < 1 || h < 1 || static_cast<long long>(w) * h > MAX_PIXELS) return false;
     const Layout l = layout(w, h);
     // The rows go into the other buffer, so that the rows packed before stay as they are (the
     // next image may be compared with them); when the buffer written held the rows compressed
@@ -222,13 +224,19 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     return true;
 }
 
-bool PngEncoder::compress() {
+bool PngEncoder::compress(PngCompressor* with) {
     size_ = 0;
     if (w_ < 1 || h_ < 1) return false;
+    if (with == nullptr) {
+        if (own_ == nullptr) own_.reset(new (std::nothrow) PngCompressor);
+        with = own_.get();
+    }
+    if (with == nullptr || !with->ready()) return false;
+    z_stream& z = with->stream();
     const Layout l = layout(w_, h_);
     const std::size_t bound = sizeof ZLIB_HEADER + ZLIB_TRAILER +
-                              (l.bands - 1) * (deflateBound(&z_, static_cast<uLong>(l.band)) + RUN_END) +
-                              deflateBound(&z_, static_cast<uLong>(l.last)) + RUN_END;
+                              (l.bands - 1) * (deflateBound(&z, static_cast<uLong>(l.band)) + RUN_END) +
+                              deflateBound(&z, static_cast<uLong>(l.last)) + RUN_END;
     const std::size_t total = sizeof SIGNATURE + (CHUNK_OVERHEAD + 13) + (CHUNK_OVERHEAD + 48) +
                               (CHUNK_OVERHEAD + bound) + CHUNK_OVERHEAD;
     // The file and runs of the image compressed last become the ones to take runs from.
@@ -293,23 +301,23 @@ bool PngEncoder::compress() {
             std::memcpy(idat + len, last_out_.data() + run.at, run.size);
         } else {
             if (!started || fed + (end - start) > SEGMENT_BYTES) {
-                if (deflateReset(&z_) != Z_OK) return false;
+                if (deflateReset(&z) != Z_OK) return false;
                 started = true;
                 fed = 0;
             }
-            if (b > 0 && deflateSetDictionary(&z_, raw + from, 1) != Z_OK) return false;
+            if (b > 0 && deflateSetDictionary(&z, raw + from, 1) != Z_OK) return false;
             fed += end - from;
-            z_.next_in = const_cast<std::uint8_t*>(raw + start);
-            z_.avail_in = static_cast<uInt>(end - start);
-            z_.next_out = idat + len;
-            z_.avail_out = static_cast<uInt>(room - len);
-            const int got = deflate(&z_, last_run ? Z_FINISH : Z_SYNC_FLUSH);
+            z.next_in = const_cast<std::uint8_t*>(raw + start);
+            z.avail_in = static_cast<uInt>(end - start);
+            z.next_out = idat + len;
+            z.avail_out = static_cast<uInt>(room - len);
+            const int got = deflate(&z, last_run ? Z_FINISH : Z_SYNC_FLUSH);
             // A flush that filled the room may have left output behind.
-            const bool whole = last_run ? got == Z_STREAM_END : (got == Z_OK && z_.avail_out > 0 && z_.avail_in == 0);
+            const bool whole = last_run ? got == Z_STREAM_END : (got == Z_OK && z.avail_out > 0 && z.avail_in == 0);
             if (!whole) return false;
             run.first = b;
             run.end = e;
-            run.size = static_cast<std::size_t>(z_.next_out - (idat + len));
+            run.size = static_cast<std::size_t>(z.next_out - (idat + len));
             // The run's check while its rows are at hand.
             Adler ad;
             for (std::size_t at = start; at < end; at += l.row_bytes) adler_row(ad, raw + at, l.row_bytes);

@@ -10,22 +10,39 @@
 // same over the last few images and runs of the others. Each run is compressed on its own, its
 // bytes depending on its rows and the byte before them alone, so a run that this encoder
 // compressed for its last image takes its bytes from there. The bytes of an image thus depend
-// on the images of the sequence only, whichever encoders wrote them. Relies on zlib and the
-// palette.
+// on the images of the sequence only, whichever encoders wrote them. The compressor is apart
+// from the encoder, so that a thread that compresses the images of many encoders keeps one of
+// its own, warm in its processor's cache. Relies on zlib and the palette.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
 
+// zlib's deflate, set up once for the encoders' rows; its state is what a compression touches
+// most.
+class PngCompressor {
+public:
+    PngCompressor();
+    PngCompressor(const PngCompressor&) = delete;
+    PngCompressor& operator=(const PngCompressor&) = delete;
+    ~PngCompressor();
+    bool ready() const { return ready_; }
+    z_stream& stream() { return z_; }
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+};
+
 class PngEncoder {
 public:
-    PngEncoder();
+    PngEncoder() = default;
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;
-    ~PngEncoder();
 
     // Encodes w x h pixels (w, h >= 1), row y starting at pixels + y * stride, each byte a
     // palette index taken & 15. False (nothing kept) when the compressor fails or the image is
@@ -37,8 +54,9 @@ public:
     // packed the image before this one in the sequence, its rows not packed again until this
     // returns, or nullptr for an image on its own.
     bool pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before = nullptr);
-    // Makes the PNG file of the rows packed last.
-    bool compress();
+    // Makes the PNG file of the rows packed last, with the compressor given or, without one, the
+    // encoder's own (made on its first use). The bytes do not depend on the compressor.
+    bool compress(PngCompressor* with = nullptr);
     const std::uint8_t* data() const { return out_.data(); }
     std::size_t size() const { return size_; }
 
@@ -50,8 +68,7 @@ private:
         std::size_t at = 0, size = 0;
         uLong adler = 0;
     };
-    z_stream z_{};
-    bool ready_ = false;
+    std::unique_ptr<PngCompressor> own_;
     // The filtered rows (a filter byte, then the packed pixels) of the image packed last, in
     // rows_[cur_], and of the image compressed last, in rows_[last_] (-1: none), whose file and
     // runs are in last_out_ and last_runs_.

@@ -20,6 +20,14 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
     const int n = jobs <= 1 ? 1 : jobs * SLOTS_PER_JOB;
     slots_.clear();
     for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
+    compressors_.clear();
+    for (int i = 0; i < (jobs < 1 ? 1 : jobs); ++i) {
+        compressors_.push_back(std::make_unique<PngCompressor>());
+        if (!compressors_.back()->ready()) {
+            error_ = "cannot start the PNG compressor";
+            return false;
+        }
+    }
     if (!pool_.start(jobs, n, encode, this)) {
         error_ = "cannot start the PNG encoder threads";
         return false;
@@ -27,10 +35,10 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
     return true;
 }
 
-void PngFrames::encode(void* ctx, int slot) {
+void PngFrames::encode(void* ctx, int slot, int worker) {
     auto& self = *static_cast<PngFrames*>(ctx);
     Slot& s = *self.slots_[static_cast<std::size_t>(slot)];
-    s.encoded = s.png.compress();
+    s.encoded = s.png.compress(self.compressors_[static_cast<std::size_t>(worker)].get());
     s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size(), s.frame) : FrameDir::File{};
 }
 
@@ -95,5 +103,6 @@ void PngFrames::abort() {
         pool_.release();
     }
     slots_.clear();
+    compressors_.clear();
     before_ = nullptr;
 }

@@ -1,9 +1,9 @@
 // The PNG of every kept frame: each picture packed by the thread that runs the program into a
 // slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy)
-// and compared there with the rows of the frame before, then compressed and written under a
-// temporary name by an encoder thread, and the files put on the frame directory's list in
-// frame order by the thread that runs the program, so that the export commits them in that
-// order. Pictures of any size are taken, so that a scaled picture is written as well as the
+// and compared there with the rows of the frame before, then compressed (with the thread's own
+// compressor) and written under a temporary name by an encoder thread, and the files put on the
+// frame directory's list in frame order by the thread that runs the program, so that the export
+// commits them in that order. Pictures of any size are taken, so that a scaled picture is written as well as the
 // page. Relies on the pool, the encoder and the frame directory.
 #pragma once
 
@@ -44,11 +44,14 @@ private:
         bool encoded = false;
         FrameDir::File file;  // written by the encoder thread
     };
-    static void encode(void* ctx, int slot);
+    static void encode(void* ctx, int slot, int worker);
     bool write_done(bool wait_all);
 
     FrameDir* dir_ = nullptr;
     std::vector<std::unique_ptr<Slot>> slots_;
+    // One compressor per encoder thread, whatever slot it takes: the compressor's state then stays
+    // in that thread's cache.
+    std::vector<std::unique_ptr<PngCompressor>> compressors_;
     // The encoder that packed the frame before, whose rows the next frame is compared with.
     const PngEncoder* before_ = nullptr;
     EncodePool pool_;

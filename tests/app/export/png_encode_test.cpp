@@ -193,7 +193,8 @@ TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
 // A sequence as an export writes it: a still panel, a moving part, a frame like the one before,
 // a change in the still part, and a picture of another size between. Each image is read back
 // as its pixels with its check, and one encoder that follows itself writes the same bytes as
-// three taking the images in turn, each told which one packed the image before.
+// three taking the images in turn, each told which one packed the image before and compressing
+// with one of two compressors shared between them.
 TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
     struct Frame {
         int w, h;
@@ -227,6 +228,9 @@ TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
     }
     PngEncoder one;
     PngEncoder turn[3];
+    // The three take their compressors from two others, in another turn (as encoder threads
+    // do), so that no compressor follows one encoder.
+    PngCompressor compressors[2];
     const PngEncoder* before = nullptr;
     for (std::size_t f = 0; f < frames.size(); ++f) {
         const Frame& fr = frames[f];
@@ -234,7 +238,7 @@ TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
         PngEncoder& t = turn[f % 3];
         ASSERT_TRUE(t.pack(fr.px.data(), fr.w, fr.h, fr.w, before)) << "frame " << f;
         before = &t;
-        ASSERT_TRUE(t.compress()) << "frame " << f;
+        ASSERT_TRUE(t.compress(&compressors[f % 2])) << "frame " << f;
         ASSERT_EQ(t.size(), one.size()) << "frame " << f;
         EXPECT_EQ(std::memcmp(t.data(), one.data(), one.size()), 0) << "frame " << f << ": other bytes";
         Decoded d;
@@ -271,7 +275,7 @@ struct PoolProbe {
     std::atomic<int> unblocked{0};
 };
 
-void probe_encode(void* ctx, int slot) {
+void probe_encode(void* ctx, int slot, int /*worker*/) {
     auto& p = *static_cast<PoolProbe*>(ctx);
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
