@@ -481,6 +481,22 @@ int changed_rects(const RowSpan* spans, ViewRect* rects) {
 
 void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
     if (k < 1) return;
+    // The output rows lie a page of memory or more apart, and the picture is drawn once a frame,
+    // so that their address translations and lines are cold by then: the first and last place
+    // drawn in every changed row are asked for at once, before any is drawn, so that their
+    // fetches overlap instead of coming one row after another.
+    for (int y = 0; y < SCREEN_H; ++y) {
+        const RowSpan& s = spans[y];
+        if (s.last < s.first) continue;
+        const std::uint64_t m = s.chunks & ALL_CHUNKS;
+        const int first = m != 0 ? std::countr_zero(m) * CHUNK_W : std::max(s.first, 0);
+        const int last = m != 0 ? (63 - std::countl_zero(m)) * CHUNK_W : std::min(s.last, SCREEN_W - 1);
+        std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * k * pitch;
+        for (int j = 0; j < k; ++j) {
+            __builtin_prefetch(row + static_cast<std::ptrdiff_t>(j) * pitch + static_cast<std::ptrdiff_t>(first) * k * 4, 1);
+            __builtin_prefetch(row + static_cast<std::ptrdiff_t>(j) * pitch + static_cast<std::ptrdiff_t>(last) * k * 4, 1);
+        }
+    }
     for (int y = 0; y < SCREEN_H; ++y) {
         const RowSpan& s = spans[y];
         const int first = std::max(s.first, 0);
