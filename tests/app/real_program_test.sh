@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; echo "--- pane:" >&2; pane >&2 || true; exit 1; }
 for n in $(seq 140 199); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISP=":$n"; break; fi
 done
-Xvfb "$DISP" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISP" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 XPID=$!
 for _ in $(seq 100); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo -display "$DISP" >/dev/null 2>&1 || fail "Xvfb did not start on $DISP"

@@ -30,6 +30,8 @@ fail() {
 }
 
 # --- Xvfb on a free display of its own (:200 and up; other tests use :140-199). ---
+# -noreset: by default the server starts itself afresh whenever its last client goes, and a
+# program of the next case that connects just then can fail to ("x11 not available").
 start_display() {
     # One choice at a time among these scripts (they run in parallel), and the number taken
     # only when the lock file names our own server.
@@ -38,7 +40,7 @@ start_display() {
     local n
     for n in $(seq 200 260); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
         XPID=$!
         for _ in $(seq 100); do
             kill -0 "$XPID" 2>/dev/null || break
