@@ -3,8 +3,8 @@
 // and compared there with the rows of the frame before, then compressed (with the thread's own
 // compressor) and written under a temporary name by an encoder thread, and the files put on the
 // frame directory's list in frame order by the thread that runs the program, so that the export
-// commits them in that order. Pictures of any size are taken, so that a scaled picture is written as well as the
-// page. Relies on the pool, the encoder and the frame directory.
+// commits them in that order. Pictures of any size are taken, so that a scaled picture is
+// written as well as the page. Relies on the pool, the encoder and the frame directory.
 #pragma once
 
 #include <cstddef>
