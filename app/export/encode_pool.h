@@ -8,6 +8,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,16 +25,21 @@ public:
     ~EncodePool();
 
     // jobs encoders (1: none, the caller encodes) over slots slots (at least 1). False when a
-    // thread could not be started (the pool then works as with one job).
-    bool start(int jobs, int slots, Encode encode, void* ctx);
+    // thread could not be started (the pool then works as with one job). With block >= 2 (and
+    // slots a multiple of it, at least twice it) the slots go in blocks of block consecutive
+    // ones: a free encoder takes the next block and encodes its slots in order, as they come;
+    // each slot of a block but the last stays as it is (next_slot waits for it) until the same
+    // encoder has encoded the slot after it, so that that encode may read it.
+    bool start(int jobs, int slots, Encode encode, void* ctx, int block = 1);
     // Ends the threads once the slots handed in are encoded.
     void stop();
 
     // Whether every slot holds a frame not yet released.
     bool full() const { return used_ == static_cast<int>(state_.size()); }
     bool empty() const { return used_ == 0; }
-    // The slot to fill with the next frame; only when not full().
-    int next_slot() const { return (head_ + used_) % static_cast<int>(state_.size()); }
+    // The slot to fill with the next frame; only when not full(). With blocks it waits until no
+    // encoder reads it any more.
+    int next_slot();
     // Hands the filled next_slot() to the encoders.
     void submit();
     // The oldest slot handed in, once encoded: waiting for it when wait, else -1 while it is
@@ -45,6 +51,7 @@ public:
 private:
     enum class Slot { free, waiting, encoding, done };
     void work(int worker);
+    void work_blocks(int worker);
 
     Encode encode_ = nullptr;
     void* ctx_ = nullptr;
@@ -55,8 +62,15 @@ private:
     int next_work_ = 0;   // next slot for an encoder
     int waiting_ = 0;     // slots handed in and not yet taken by an encoder
     bool stopping_ = false;
+    int jobs_ = 1;
+    int block_ = 1;
+    int next_block_ = 0;       // with blocks: the next block for a free encoder
+    std::vector<int> taker_;   // with blocks: per block, the encoder that took it (-1: none)
+    std::vector<char> kept_;   // with blocks: slots an encoder still reads
     std::mutex mutex_;
     std::condition_variable work_ready_;
+    // With blocks, one per encoder: the next slot of its block was handed in.
+    std::unique_ptr<std::condition_variable[]> own_ready_;
     std::condition_variable slot_done_;
 };
 

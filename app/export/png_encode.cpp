@@ -224,7 +224,7 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     return true;
 }
 
-bool PngEncoder::compress(PngCompressor* with) {
+bool PngEncoder::compress(PngCompressor* with, const PngEncoder* from) {
     size_ = 0;
     if (w_ < 1 || h_ < 1) return false;
     if (with == nullptr) {
@@ -247,6 +247,19 @@ bool PngEncoder::compress(PngCompressor* with) {
     last_n_runs_ = then != nullptr ? n_runs_ : 0;
     n_runs_ = 0;
     last_ = -1;
+    // Where runs are taken from: this encoder's image before, or the one another encoder
+    // compressed last, when it is of this size.
+    const std::uint8_t* src_rows = then;
+    const std::uint8_t* src_file = last_out_.data();
+    const Run* src_runs = last_runs_.data();
+    std::size_t src_n = last_n_runs_;
+    if (from != nullptr && from != this) {
+        const bool usable = from->size_ > 0 && from->last_ == from->cur_ && from->w_ == w_ && from->h_ == h_;
+        src_rows = usable ? from->rows_[from->cur_].data() : nullptr;
+        src_file = from->out_.data();
+        src_runs = from->runs_.data();
+        src_n = usable ? from->n_runs_ : 0;
+    }
     if (out_.size() < total) out_.resize(total);
     if (runs_.size() < l.bands) runs_.resize(l.bands);
     const std::uint8_t* raw = rows_[cur_].data();
@@ -284,7 +297,7 @@ bool PngEncoder::compress(PngCompressor* with) {
     uLong adler = 0;
     std::size_t fed = 0;     // input the compressor took since it started afresh
     bool started = false;    // whether it started afresh for this image
-    std::size_t seen = 0;    // the last image's runs looked at
+    std::size_t seen = 0;    // the runs of the image they are taken from looked at
     for (std::size_t b = 0; b < l.bands;) {
         std::size_t e = b + 1;
         const bool still = age_[b] == STILL_AGE;
@@ -293,12 +306,12 @@ bool PngEncoder::compress(PngCompressor* with) {
         const std::size_t start = b * l.band, end = last_run ? l.size : e * l.band;
         // The run's rows and the byte before them.
         const std::size_t from = b == 0 ? 0 : start - 1;
-        while (seen < last_n_runs_ && last_runs_[seen].first < b) ++seen;
+        while (seen < src_n && src_runs[seen].first < b) ++seen;
         Run& run = runs_[n_runs_++];
-        if (seen < last_n_runs_ && last_runs_[seen].first == b && last_runs_[seen].end == e &&
-            std::memcmp(raw + from, then + from, end - from) == 0) {
-            run = last_runs_[seen];
-            std::memcpy(idat + len, last_out_.data() + run.at, run.size);
+        if (seen < src_n && src_runs[seen].first == b && src_runs[seen].end == e &&
+            std::memcmp(raw + from, src_rows + from, end - from) == 0) {
+            run = src_runs[seen];
+            std::memcpy(idat + len, src_file + run.at, run.size);
         } else {
             if (!started || fed + (end - start) > SEGMENT_BYTES) {
                 if (deflateReset(&z) != Z_OK) return false;

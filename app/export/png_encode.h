@@ -9,10 +9,11 @@
 // packed after the one before it in a sequence is laid out in runs of bands that stayed the
 // same over the last few images and runs of the others. Each run is compressed on its own, its
 // bytes depending on its rows and the byte before them alone, so a run that this encoder
-// compressed for its last image takes its bytes from there. The bytes of an image thus depend
-// on the images of the sequence only, whichever encoders wrote them. The compressor is apart
-// from the encoder, so that a thread that compresses the images of many encoders keeps one of
-// its own, warm in its processor's cache. Relies on zlib and the palette.
+// compressed for its last image (or another encoder for the image it compressed last) takes
+// its bytes from there. The bytes of an image thus depend on the images of the sequence only,
+// whichever encoders wrote them. The compressor is apart from the encoder, so that a thread
+// that compresses the images of many encoders keeps one of its own, warm in its processor's
+// cache. Relies on zlib and the palette.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +56,10 @@ public:
     // returns, or nullptr for an image on its own.
     bool pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, const PngEncoder* before = nullptr);
     // Makes the PNG file of the rows packed last, with the compressor given or, without one, the
-    // encoder's own (made on its first use). The bytes do not depend on the compressor.
-    bool compress(PngCompressor* with = nullptr);
+    // encoder's own (made on its first use). Runs are taken from the image this encoder
+    // compressed before or, given from, from the one that encoder compressed last (it must not
+    // pack again until this returns). The bytes depend on neither.
+    bool compress(PngCompressor* with = nullptr, const PngEncoder* from = nullptr);
     const std::uint8_t* data() const { return out_.data(); }
     std::size_t size() const { return size_; }
 

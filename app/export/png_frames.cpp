@@ -6,8 +6,19 @@
 #include "app/export/temp_files.h"
 
 namespace {
-// Slots per encoder: one being encoded, one waiting, so that no encoder waits for the program.
-constexpr int SLOTS_PER_JOB = 2;
+// An encoder thread takes the frames in blocks of consecutive ones, so that it takes the runs
+// of every frame of a block but the first from the frame before, which it compressed itself just
+// before (frames further apart share fewer runs). There are slots for two blocks per encoder,
+// so that no encoder waits for the program; with many encoders the blocks are shorter, down to
+// one frame, so that the slots (about 450 KB each for the page) stay about 64 or 2 per encoder.
+constexpr int BLOCKS_PER_JOB = 2;
+constexpr int SLOTS_WANTED = 64;
+constexpr int LONGEST_BLOCK = 4;
+
+int block_for(int jobs) {
+    const int b = SLOTS_WANTED / (BLOCKS_PER_JOB * jobs);
+    return b < 1 ? 1 : b > LONGEST_BLOCK ? LONGEST_BLOCK : b;
+}
 }  // namespace
 
 PngFrames::~PngFrames() { abort(); }
@@ -17,7 +28,8 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
     dir_ = &dir;
     before_ = nullptr;
     error_.clear();
-    const int n = jobs <= 1 ? 1 : jobs * SLOTS_PER_JOB;
+    block_ = jobs <= 1 ? 1 : block_for(jobs);
+    const int n = jobs <= 1 ? 1 : jobs * BLOCKS_PER_JOB * block_;
     slots_.clear();
     for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
     compressors_.clear();
@@ -28,7 +40,7 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
             return false;
         }
     }
-    if (!pool_.start(jobs, n, encode, this)) {
+    if (!pool_.start(jobs, n, encode, this, block_)) {
         error_ = "cannot start the PNG encoder threads";
         return false;
     }
@@ -38,7 +50,10 @@ bool PngFrames::start(FrameDir& dir, int jobs) {
 void PngFrames::encode(void* ctx, int slot, int worker) {
     auto& self = *static_cast<PngFrames*>(ctx);
     Slot& s = *self.slots_[static_cast<std::size_t>(slot)];
-    s.encoded = s.png.compress(self.compressors_[static_cast<std::size_t>(worker)].get());
+    // The slot before in a block holds the frame before, and stays as it is until this returns.
+    const bool follows = self.block_ > 1 && slot % self.block_ != 0;
+    const PngEncoder* from = follows ? &self.slots_[static_cast<std::size_t>(slot) - 1]->png : nullptr;
+    s.encoded = s.png.compress(self.compressors_[static_cast<std::size_t>(worker)].get(), from);
     s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size(), s.frame) : FrameDir::File{};
 }
 
@@ -74,7 +89,7 @@ bool PngFrames::add(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t str
     if (!write_done(false)) return false;  // makes room when every slot is taken
     Slot& s = *slots_[static_cast<std::size_t>(pool_.next_slot())];
     // The rows of the frame before stay in its slot until this pack returns: that slot is this
-    // one with one job, and is packed again only 2 x jobs frames on with more.
+    // one with one job, and is packed again only a ring of slots on with more.
     if (!s.png.pack(pixels, w, h, stride, before_)) {
         error_ = "cannot write the PNG of frame " + std::to_string(frame) + ": the encoder failed";
         return false;

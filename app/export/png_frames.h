@@ -1,10 +1,11 @@
 // The PNG of every kept frame: each picture packed by the thread that runs the program into a
 // slot of the encoder pool (the packed rows are half the picture, so this stands in for a copy)
 // and compared there with the rows of the frame before, then compressed (with the thread's own
-// compressor) and written under a temporary name by an encoder thread, and the files put on the
-// frame directory's list in frame order by the thread that runs the program, so that the export
-// commits them in that order. Pictures of any size are taken, so that a scaled picture is
-// written as well as the page. Relies on the pool, the encoder and the frame directory.
+// compressor, in blocks of consecutive frames) and written under a temporary name by an
+// encoder thread, and the files put on the frame directory's list in frame order by the thread
+// that runs the program, so that the export commits them in that order. Pictures of any size
+// are taken, so that a scaled picture is written as well as the page. Relies on the pool, the
+// encoder and the frame directory.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,7 @@ private:
     // One compressor per encoder thread, whatever slot it takes: the compressor's state then stays
     // in that thread's cache.
     std::vector<std::unique_ptr<PngCompressor>> compressors_;
+    int block_ = 1;  // frames an encoder thread takes one after the other
     // The encoder that packed the frame before, whose rows the next frame is compared with.
     const PngEncoder* before_ = nullptr;
     EncodePool pool_;

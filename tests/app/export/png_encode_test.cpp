@@ -193,8 +193,9 @@ TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
 // A sequence as an export writes it: a still panel, a moving part, a frame like the one before,
 // a change in the still part, and a picture of another size between. Each image is read back
 // as its pixels with its check, and one encoder that follows itself writes the same bytes as
-// three taking the images in turn, each told which one packed the image before and compressing
-// with one of two compressors shared between them.
+// three taking the images in turn, each told which one packed the image before, taking runs
+// from it or from its own last image and compressing with one of two compressors shared
+// between them.
 TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
     struct Frame {
         int w, h;
@@ -237,8 +238,11 @@ TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
         ASSERT_TRUE(one.encode(fr.px.data(), fr.w, fr.h, fr.w, &one)) << "frame " << f;
         PngEncoder& t = turn[f % 3];
         ASSERT_TRUE(t.pack(fr.px.data(), fr.w, fr.h, fr.w, before)) << "frame " << f;
+        // Three frames in four take their runs from the frame before, in another encoder (as
+        // an encoder thread does within a block), the others from their own encoder's last.
+        const PngEncoder* from = f % 4 != 0 ? before : nullptr;
         before = &t;
-        ASSERT_TRUE(t.compress(&compressors[f % 2])) << "frame " << f;
+        ASSERT_TRUE(t.compress(&compressors[f % 2], from)) << "frame " << f;
         ASSERT_EQ(t.size(), one.size()) << "frame " << f;
         EXPECT_EQ(std::memcmp(t.data(), one.data(), one.size()), 0) << "frame " << f << ": other bytes";
         Decoded d;
@@ -268,29 +272,49 @@ TEST(PngEncoder, NoImageNoBytes) {
 }
 
 // A pool whose encode notes, per slot, the frame it found and whether the thread blocks SIGINT
-// and SIGTERM; frames must come back in the order they went in.
+// and SIGTERM; frames must come back in the order they went in. With blocks, an encode also
+// checks that the slot before it in its block still holds the frame before, from its start to
+// its end, and that the same thread encoded it.
+constexpr int PROBE_BLOCK = 4;
+
 struct PoolProbe {
-    long frame_in_slot[8] = {0};
+    std::atomic<long> frame_in_slot[8] = {};
     long encoded_frame[8] = {0};
+    int worker_of[8] = {0};
+    bool blocks = false;
     std::atomic<int> unblocked{0};
+    std::atomic<int> lost_before{0};
 };
 
-void probe_encode(void* ctx, int slot, int /*worker*/) {
+void probe_encode(void* ctx, int slot, int worker) {
     auto& p = *static_cast<PoolProbe*>(ctx);
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
     if (sigismember(&now, SIGINT) != 1 || sigismember(&now, SIGTERM) != 1) ++p.unblocked;
+    const long frame = p.frame_in_slot[slot];
+    const bool follows = p.blocks && slot % PROBE_BLOCK != 0;
+    const auto before_kept = [&] {
+        return p.frame_in_slot[slot - 1] == frame - 1 && p.worker_of[slot - 1] == worker;
+    };
+    if (follows && !before_kept()) ++p.lost_before;
     // Later frames take less time, so that they would finish first if nothing kept the order.
     volatile long spin = 0;
-    for (long i = 0; i < 200000 / (1 + p.frame_in_slot[slot] % 5); ++i) spin = spin + i;
-    p.encoded_frame[slot] = p.frame_in_slot[slot];
+    for (long i = 0; i < 200000 / (1 + frame % 5); ++i) spin = spin + i;
+    if (follows && !before_kept()) ++p.lost_before;
+    p.encoded_frame[slot] = frame;
+    p.worker_of[slot] = worker;
 }
 
 TEST(EncodePool, FramesComeBackInOrderFromThreadsThatBlockSignals) {
-    for (int jobs : {1, 3}) {
+    struct Case {
+        int jobs, block;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 1}, Case{3, PROBE_BLOCK}}) {
+        const int jobs = c.jobs;
         PoolProbe probe;
+        probe.blocks = c.block > 1;
         EncodePool pool;
-        ASSERT_TRUE(pool.start(jobs, jobs == 1 ? 1 : 8, probe_encode, &probe));
+        ASSERT_TRUE(pool.start(jobs, jobs == 1 ? 1 : 8, probe_encode, &probe, c.block));
         std::vector<long> out;
         for (long frame = 1; frame <= 200; ++frame) {
             for (int s = pool.oldest_done(pool.full()); s >= 0; s = pool.oldest_done(pool.full())) {
@@ -311,6 +335,8 @@ TEST(EncodePool, FramesComeBackInOrderFromThreadsThatBlockSignals) {
         if (jobs > 1) {
             EXPECT_EQ(probe.unblocked.load(), 0) << jobs << " jobs: an encoder ran with signals unblocked";
         }
+        EXPECT_EQ(probe.lost_before.load(), 0)
+            << jobs << " jobs, blocks of " << c.block << ": the slot before was filled again or taken by another";
     }
 }
 
