@@ -319,12 +319,13 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     // output needs it; any other is made when the export commits.
     const bool png_in_place = !o.png_dir.empty() && outputs_inside(o.png_dir, output_claims(o));
     if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames, png_in_place)) return failed(out.png.error());
-    if (!o.png_dir.empty()) {
-        out.frames = std::make_unique<PngFrames>();
-        if (!out.frames->start(out.png, o.jobs)) return failed(out.frames->error());
-    }
     out.width = SCREEN_W * o.scale;
     out.height = SCREEN_H * o.scale;
+    if (!o.png_dir.empty()) {
+        out.frames = std::make_unique<PngFrames>();
+        if (!out.frames->start(out.png, o.jobs, static_cast<long long>(out.width) * out.height))
+            return failed(out.frames->error());
+    }
     const auto image_bytes = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
     if (o.scale > 1 && (!o.png_dir.empty() || !o.gif_path.empty())) out.scaled.assign(image_bytes, 0);
     const auto columns = sweep ? sweep_columns() : time_columns();

@@ -9,26 +9,28 @@ namespace {
 // An encoder thread takes the frames in blocks of consecutive ones, so that it takes the runs
 // of every frame of a block but the first from the frame before, which it compressed itself just
 // before (frames further apart share fewer runs). There are slots for two blocks per encoder,
-// so that no encoder waits for the program; with many encoders the blocks are shorter, down to
-// one frame, so that the slots (about 450 KB each for the page) stay about 64 or 2 per encoder.
+// so that no encoder waits for the program. A slot takes about 3 bytes per pixel of its picture
+// (about 450 KB for the page): with many encoders or large pictures the blocks are shorter, down
+// to one frame, so that the slots hold about 64 pages or 2 slots per encoder.
 constexpr int BLOCKS_PER_JOB = 2;
-constexpr int SLOTS_WANTED = 64;
-constexpr int LONGEST_BLOCK = 4;
+constexpr long long SLOT_PIXELS_WANTED = 64LL * SCREEN_W * SCREEN_H;
+constexpr long long LONGEST_BLOCK = 4;
 
-int block_for(int jobs) {
-    const int b = SLOTS_WANTED / (BLOCKS_PER_JOB * jobs);
-    return b < 1 ? 1 : b > LONGEST_BLOCK ? LONGEST_BLOCK : b;
+int block_for(int jobs, long long picture_pixels) {
+    const long long pixels = picture_pixels < 1 ? 1 : picture_pixels;
+    const long long b = SLOT_PIXELS_WANTED / pixels / (BLOCKS_PER_JOB * static_cast<long long>(jobs));
+    return static_cast<int>(b < 1 ? 1 : b > LONGEST_BLOCK ? LONGEST_BLOCK : b);
 }
 }  // namespace
 
 PngFrames::~PngFrames() { abort(); }
 
-bool PngFrames::start(FrameDir& dir, int jobs) {
+bool PngFrames::start(FrameDir& dir, int jobs, long long picture_pixels) {
     abort();
     dir_ = &dir;
     before_ = nullptr;
     error_.clear();
-    block_ = jobs <= 1 ? 1 : block_for(jobs);
+    block_ = jobs <= 1 ? 1 : block_for(jobs, picture_pixels);
     const int n = jobs <= 1 ? 1 : jobs * BLOCKS_PER_JOB * block_;
     slots_.clear();
     for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());

@@ -17,6 +17,7 @@
 #include "app/export/encode_pool.h"
 #include "app/export/frame_dir.h"
 #include "app/export/png_encode.h"
+#include "app/platform/page.h"
 
 class PngFrames {
 public:
@@ -26,8 +27,9 @@ public:
     ~PngFrames();
 
     // Starts writing into dir, opened already, with jobs encoder threads (1: encoded by the
-    // caller). False with error() set when the threads cannot start.
-    bool start(FrameDir& dir, int jobs);
+    // caller), for pictures of about picture_pixels pixels (what the encoders keep at once is
+    // sized by it; others are taken too). False with error() set when the threads cannot start.
+    bool start(FrameDir& dir, int jobs, long long picture_pixels = static_cast<long long>(SCREEN_W) * SCREEN_H);
     // Hands in the picture of a frame: w x h palette indices, rows stride bytes apart. Frames
     // already encoded are written on the way. False with error() set when a frame could not be
     // encoded or written.
