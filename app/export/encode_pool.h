@@ -34,6 +34,8 @@ public:
     // Ends the threads once the slots handed in are encoded.
     void stop();
 
+    // The slots of a block (1: no blocks), as start settled it.
+    int block() const { return block_; }
     // Whether every slot holds a frame not yet released.
     bool full() const { return used_ == static_cast<int>(state_.size()); }
     bool empty() const { return used_ == 0; }

@@ -30,8 +30,8 @@ bool PngFrames::start(FrameDir& dir, int jobs, long long picture_pixels) {
     dir_ = &dir;
     before_ = nullptr;
     error_.clear();
-    block_ = jobs <= 1 ? 1 : block_for(jobs, picture_pixels);
-    const int n = jobs <= 1 ? 1 : jobs * BLOCKS_PER_JOB * block_;
+    const int block = jobs <= 1 ? 1 : block_for(jobs, picture_pixels);
+    const int n = jobs <= 1 ? 1 : jobs * BLOCKS_PER_JOB * block;
     slots_.clear();
     for (int i = 0; i < n; ++i) slots_.push_back(std::make_unique<Slot>());
     compressors_.clear();
@@ -42,7 +42,7 @@ bool PngFrames::start(FrameDir& dir, int jobs, long long picture_pixels) {
             return false;
         }
     }
-    if (!pool_.start(jobs, n, encode, this, block_)) {
+    if (!pool_.start(jobs, n, encode, this, block)) {
         error_ = "cannot start the PNG encoder threads";
         return false;
     }
@@ -53,7 +53,8 @@ void PngFrames::encode(void* ctx, int slot, int worker) {
     auto& self = *static_cast<PngFrames*>(ctx);
     Slot& s = *self.slots_[static_cast<std::size_t>(slot)];
     // The slot before in a block holds the frame before, and stays as it is until this returns.
-    const bool follows = self.block_ > 1 && slot % self.block_ != 0;
+    const int block = self.pool_.block();
+    const bool follows = block > 1 && slot % block != 0;
     const PngEncoder* from = follows ? &self.slots_[static_cast<std::size_t>(slot) - 1]->png : nullptr;
     s.encoded = s.png.compress(self.compressors_[static_cast<std::size_t>(worker)].get(), from);
     s.file = s.encoded ? self.dir_->write_file(s.png.data(), s.png.size(), s.frame) : FrameDir::File{};

@@ -55,7 +55,6 @@ private:
     // One compressor per encoder thread, whatever slot it takes: the compressor's state then stays
     // in that thread's cache.
     std::vector<std::unique_ptr<PngCompressor>> compressors_;
-    int block_ = 1;  // frames an encoder thread takes one after the other
     // The encoder that packed the frame before, whose rows the next frame is compared with.
     const PngEncoder* before_ = nullptr;
     EncodePool pool_;
