@@ -9,9 +9,10 @@ namespace {
 // An encoder thread takes the frames in blocks of consecutive ones, so that it takes the runs
 // of every frame of a block but the first from the frame before, which it compressed itself just
 // before (frames further apart share fewer runs). There are slots for two blocks per encoder,
-// so that no encoder waits for the program. A slot takes about 3 bytes per pixel of its picture
+// so that no encoder waits for the program. A slot takes about 2 bytes per pixel of its picture
 // (about 450 KB for the page): with many encoders or large pictures the blocks are shorter, down
-// to one frame, so that the slots hold about 64 pages or 2 slots per encoder.
+// to one frame, so that the slots hold about 64 pages' worth, or 2 slots per encoder where that
+// is more.
 constexpr int BLOCKS_PER_JOB = 2;
 constexpr long long SLOT_PIXELS_WANTED = 64LL * SCREEN_W * SCREEN_H;
 constexpr long long LONGEST_BLOCK = 4;
