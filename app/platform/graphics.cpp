@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define PATRULATER_HUGE_PAGES 1
+#else
+#define PATRULATER_HUGE_PAGES 0
+#endif
+
 #include "app/platform/backend.h"
 #include "app/platform/font.h"
 #include "app/platform/raster.h"
@@ -18,7 +25,20 @@ constexpr int GR_INVALID_MODE = -10;
 
 constexpr int SQUARE_ASPECT = 10000;
 
-Page pages[2];
+// Both pages in a block of their own, as large as a huge page of the processor and aligned to
+// it, which the kernel is asked to back with one where it can: a frame clears, draws and
+// compares a whole page after its sleep, and in 4 KB pieces each of the page's 55 would cost a
+// walk of the address tables first (in a virtual machine, of two sets of them).
+#if PATRULATER_HUGE_PAGES
+constexpr std::size_t PAGE_BLOCK = std::size_t{2} << 20;
+#else
+constexpr std::size_t PAGE_BLOCK = 64;
+#endif
+struct alignas(PAGE_BLOCK) PageBlock {
+    Page page[2];
+};
+PageBlock block;
+Page (&pages)[2] = block.page;
 int active = 0;
 int visual = 0;
 bool is_open = false;
@@ -48,9 +68,21 @@ Page& drawing_page() {
     return pages[active];
 }
 
+// Asks for the pages' huge page before they are first written (a huge page is given when memory
+// is first touched); where the kernel has none to give, or none at all, they stay in 4 KB ones.
+void advise_huge_pages() {
+#if PATRULATER_HUGE_PAGES && defined(MADV_HUGEPAGE)
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    madvise(&block, sizeof block, MADV_HUGEPAGE);
+#endif
+}
+
 // What a successful initgraph gives: both pages black, page 0 active and visual, colours white,
 // the line solid and thin, square pixels, no error.
 void fresh_state() {
+    advise_huge_pages();
     std::memset(pages, 0, sizeof pages);
     ++versions[0];
     ++versions[1];
