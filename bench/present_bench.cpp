@@ -13,6 +13,7 @@ namespace {
 constexpr int SCALE = 2;
 constexpr int FRAMES = 16;  // consecutive frames presented in turn
 alignas(64) Page shown;
+alignas(64) PackedPage packed;  // what the window keeps of the page it shows
 alignas(64) Page frames[FRAMES];
 alignas(64) std::uint32_t pixels[SCALE * SCREEN_W * SCALE * SCREEN_H];
 constexpr std::ptrdiff_t PITCH = SCALE * SCREEN_W * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
@@ -39,12 +40,12 @@ void BM_present_changes(benchmark::State& state) {
     if (!real_frames(state, frames, FRAMES)) return;
     RowSpan spans[SCREEN_H];
     ViewRect rects[MAX_CHANGED_RECTS];
-    update_shown(shown, frames[FRAMES - 1], true, spans);
-    draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
+    update_shown(packed, frames[FRAMES - 1], true, spans);
+    draw_changed_spans(frames[FRAMES - 1], spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
     int i = 0;
     for (auto _ : state) {
-        update_shown(shown, frames[i], false, spans);
-        draw_changed_spans(shown, spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
+        update_shown(packed, frames[i], false, spans);
+        draw_changed_spans(frames[i], spans, SCALE, reinterpret_cast<std::uint8_t*>(pixels), PITCH);
         benchmark::DoNotOptimize(changed_rects(spans, rects));
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();

@@ -308,17 +308,40 @@ inline bool differ64(const std::uint8_t* a, const std::uint8_t* b) {
     return _mm_movemask_epi8(eq) != 0xFFFF;
 }
 
-// Whether two rows differ in the sixty-four bytes from column x; a chunk is looked at only where
-// this says yes.
-inline bool stretch_differs(const std::uint8_t* a, const std::uint8_t* b, int x) { return differ64(a + x, b + x); }
+// Thirty-two page bytes packed two to a byte (the low four bits of each, the left one in the
+// low half).
+inline __m128i pack32(const std::uint8_t* in) {
+    const __m128i low = _mm_set1_epi8(15);
+    const __m128i even = _mm_set1_epi16(0x00FF);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), low);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), low);
+    return _mm_packus_epi16(_mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 4)), even),
+                            _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 4)), even));
+}
 
-// The first and last byte in which sixteen bytes differ; false when they are equal.
-inline bool chunk_differs(const std::uint8_t* a, const std::uint8_t* b, int& lo, int& hi) {
-    const unsigned d = differ16(a, b);
-    if (d == 0) return false;
-    lo = std::countr_zero(d);
-    hi = 31 - std::countl_zero(d);
-    return true;
+// Sixty-four page bytes packed into the 32 bytes at packed (16-byte aligned).
+inline void pack_stretch(const std::uint8_t* in, std::uint8_t* packed) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), pack32(in));
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), pack32(in + 32));
+}
+
+// Compares sixty-four page bytes with their 32 packed bytes at packed (16-byte aligned): the
+// packed bytes that differ, as bits (bit j for byte j). Where any differs, packed takes the
+// page's bytes and flips their bits that changed.
+inline std::uint32_t update_stretch(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
+    auto* o = reinterpret_cast<__m128i*>(packed);
+    const __m128i n0 = pack32(in);
+    const __m128i n1 = pack32(in + 32);
+    const __m128i o0 = _mm_load_si128(o);
+    const __m128i o1 = _mm_load_si128(o + 1);
+    const std::uint32_t same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n0, o0))) |
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n1, o1))) << 16;
+    if (same == 0xFFFFFFFFu) return 0;
+    _mm_store_si128(o, n0);
+    _mm_store_si128(o + 1, n1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips), _mm_xor_si128(n0, o0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips + 16), _mm_xor_si128(n1, o1));
+    return ~same;
 }
 
 }  // namespace
@@ -378,17 +401,21 @@ bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int&
 
 namespace {
 
-inline bool stretch_differs(const std::uint8_t* a, const std::uint8_t* b, int x) {
-    return std::memcmp(a + x, b + x, 64) != 0;
+// Any machine: the same a byte at a time.
+inline void pack_stretch(const std::uint8_t* in, std::uint8_t* packed) {
+    for (int j = 0; j < 32; ++j) packed[j] = static_cast<std::uint8_t>((in[2 * j] & 15) | (in[2 * j + 1] & 15) << 4);
 }
 
-inline bool chunk_differs(const std::uint8_t* a, const std::uint8_t* b, int& lo, int& hi) {
-    const std::uint64_t d0 = load_word(a) ^ load_word(b);
-    const std::uint64_t d1 = load_word(a + 8) ^ load_word(b + 8);
-    if ((d0 | d1) == 0) return false;
-    lo = d0 != 0 ? std::countr_zero(d0) / 8 : 8 + std::countr_zero(d1) / 8;
-    hi = d1 != 0 ? 15 - std::countl_zero(d1) / 8 : 7 - std::countl_zero(d0) / 8;
-    return true;
+inline std::uint32_t update_stretch(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
+    std::uint8_t fresh[32];
+    pack_stretch(in, fresh);
+    std::uint32_t differ = 0;
+    for (int j = 0; j < 32; ++j) {
+        flips[j] = static_cast<std::uint8_t>(fresh[j] ^ packed[j]);
+        if (flips[j] != 0) differ |= 1u << j;
+    }
+    if (differ != 0) std::memcpy(packed, fresh, sizeof fresh);
+    return differ;
 }
 
 }  // namespace
@@ -397,26 +424,30 @@ inline bool chunk_differs(const std::uint8_t* a, const std::uint8_t* b, int& lo,
 namespace {
 
 constexpr std::uint64_t ALL_CHUNKS = ROW_CHUNKS == 64 ? ~0ull : (1ull << ROW_CHUNKS) - 1;
-static_assert(CHUNK_W == 16, "a chunk is what chunk_differs compares");
-static_assert(SCREEN_W % 64 == 0, "whole stretches in a row");
+constexpr int STRETCH = 64;  // page bytes compared in one step: four chunks, 32 packed bytes
+static_assert(CHUNK_W == 16 && STRETCH == 4 * CHUNK_W, "a packed byte of a stretch is a bit of its changes");
+static_assert(SCREEN_W % STRETCH == 0, "whole stretches in a row");
 
-// The changed chunks of two rows, with the row's first and last changed column, into s; false,
-// and s untouched, when none changed. The rows are first compared sixty-four bytes a step, as
-// most of them did not change at all.
-bool changed_chunks(const std::uint8_t* a, const std::uint8_t* b, RowSpan& s) {
+// Brings the packed row up to the page row: its changed chunks, with the row's first and last
+// changed column, into s; false, and s untouched, when none changed. Most stretches of a row
+// did not change at all, and the packed row is half the memory of the page's.
+bool changed_chunks(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     std::uint64_t chunks = 0;
     int first = -1;
     int last = -1;
-    for (int x = 0; x < SCREEN_W; x += 64) {
-        if (!stretch_differs(a, b, x)) continue;
-        for (int c = x / CHUNK_W; c < (x + 64) / CHUNK_W; ++c) {
-            int lo = 0;
-            int hi = 0;
-            if (!chunk_differs(a + c * CHUNK_W, b + c * CHUNK_W, lo, hi)) continue;
-            chunks |= 1ull << c;
-            if (first < 0) first = c * CHUNK_W + lo;
-            last = c * CHUNK_W + hi;
+    for (int x = 0; x < SCREEN_W; x += STRETCH) {
+        std::uint8_t flips[32];
+        const std::uint32_t differ = update_stretch(row + x, packed + x / 2, flips);
+        if (differ == 0) continue;
+        for (int c = 0; c < STRETCH / CHUNK_W; ++c)
+            if (((differ >> (c * CHUNK_W / 2)) & 0xFFu) != 0) chunks |= 1ull << (x / CHUNK_W + c);
+        // A packed byte holds two columns: its low half the left one.
+        if (first < 0) {
+            const int j = std::countr_zero(differ);
+            first = x + 2 * j + ((flips[j] & 0x0F) != 0 ? 0 : 1);
         }
+        const int j = 31 - std::countl_zero(differ);
+        last = x + 2 * j + ((flips[j] & 0xF0) != 0 ? 1 : 0);
     }
     if (chunks == 0) return false;
     s = RowSpan{first, last, chunks};
@@ -433,13 +464,13 @@ void take_lowest_run(std::uint64_t& m, int& start, int& len) {
 
 }  // namespace
 
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
+int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans) {
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
         RowSpan& s = spans[y];
         if (all) {
             s = RowSpan{0, SCREEN_W - 1, ALL_CHUNKS};
-            std::memcpy(shown.px[y], page.px[y], SCREEN_W);
+            for (int x = 0; x < SCREEN_W; x += STRETCH) pack_stretch(&page.px[y][x], &shown.px[y][x / 2]);
             ++count;
             continue;
         }
@@ -447,16 +478,18 @@ int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans) {
             s = RowSpan{0, -1, 0};
             continue;
         }
-        for (std::uint64_t m = s.chunks; m != 0;) {
-            int start = 0;
-            int len = 0;
-            take_lowest_run(m, start, len);
-            std::memcpy(&shown.px[y][start * CHUNK_W], &page.px[y][start * CHUNK_W],
-                        static_cast<std::size_t>(len) * CHUNK_W);
-        }
         ++count;
     }
     return count;
+}
+
+void unpack_page(const PackedPage& packed, Page& page) {
+    for (int y = 0; y < SCREEN_H; ++y) {
+        for (int j = 0; j < SCREEN_W / 2; ++j) {
+            page.px[y][2 * j] = packed.px[y][j] & 15;
+            page.px[y][2 * j + 1] = static_cast<std::uint8_t>(packed.px[y][j] >> 4);
+        }
+    }
 }
 
 int changed_rects(const RowSpan* spans, ViewRect* rects) {
@@ -479,7 +512,7 @@ int changed_rects(const RowSpan* spans, ViewRect* rects) {
     return n;
 }
 
-void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
+void draw_changed_spans(const Page& page, const RowSpan* spans, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
     if (k < 1) return;
     // The output rows lie a page of memory or more apart, and the picture is drawn once a frame,
     // so that their address translations and lines are cold by then: the first and last place
@@ -503,7 +536,7 @@ void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uin
         const int end = std::min(s.last + 1, SCREEN_W);
         if (first >= end) continue;
         if (s.chunks == 0) {
-            scaled_span(shown, y, first, end, k, out, pitch);
+            scaled_span(page, y, first, end, k, out, pitch);
             continue;
         }
         // Chunks are drawn whole, in the vector code's rounds of sixteen with no pixel left
@@ -516,7 +549,7 @@ void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uin
             int start = 0;
             int len = 0;
             take_lowest_run(m, start, len);
-            scaled_span(shown, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
+            scaled_span(page, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
         }
     }
 }

@@ -53,21 +53,31 @@ struct RowSpan {
     std::uint64_t chunks;
 };
 
-// Brings shown up to page: the changed chunks of every row are copied into shown and the row's
-// changes kept in spans[y] (every row whole when all is true). Returns the number of rows that
-// changed.
-int update_shown(Page& shown, const Page& page, bool all, RowSpan* spans);
+// A page's palette indices at four bits each, two to a byte (the left pixel in the low half):
+// what the window keeps of the page it shows, half the memory of a page, so that a present
+// compares the new page with half as much memory that has gone cold since the last frame.
+struct alignas(64) PackedPage {
+    std::uint8_t px[SCREEN_H][SCREEN_W / 2];
+};
+
+// Brings shown up to page: the changed stretches of every row are packed into shown and the
+// row's changes kept in spans[y] (every row whole when all is true). Indices are compared by
+// their low four bits, as they are drawn. Returns the number of rows that changed.
+int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans);
+
+// The packed page as a page again.
+void unpack_page(const PackedPage& packed, Page& page);
 
 // The rectangles that cover the changed spans (page coordinates): one per run of changed rows,
 // as wide as the union of their spans. Returns how many.
 inline constexpr int MAX_CHANGED_RECTS = SCREEN_H / 2 + 1;  // runs are a row apart at least
 int changed_rects(const RowSpan* spans, ViewRect* rects);
 
-// Draws the changed parts of shown at k times their size into out (as
-// page_rect_to_argb_scaled does it): in each row the runs of changed chunks, whole, so that
-// out must already hold the earlier picture of shown there (a span without chunks is drawn
-// from its first to its last column).
-void draw_changed_spans(const Page& shown, const RowSpan* spans, int k, std::uint8_t* out,
+// Draws the changed parts of page, as update_shown found them, at k times their size into out
+// (as page_rect_to_argb_scaled does it): in each row the runs of changed chunks, whole, so that
+// out must already hold the earlier picture there (a span without chunks is drawn from its
+// first to its last column).
+void draw_changed_spans(const Page& page, const RowSpan* spans, int k, std::uint8_t* out,
                         std::ptrdiff_t pitch);
 
 // The ARGB8888 value of one palette index (taken & 15).

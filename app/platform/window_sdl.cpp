@@ -62,11 +62,12 @@ SDL_Window* g_window = nullptr;
 // on the processor where no graphics driver helps -- or scale and blend in software.
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
-Page g_shown;  // the page last shown, as palette indices, kept for redraws
+PackedPage g_shown;  // the page last shown, packed, kept for the next present and for redraws
+Page g_unpacked;  // the same as a page, made when the window is drawn whole
 const Page* g_shown_from = nullptr;  // the page it was taken from, and that page's version then
 unsigned long g_shown_version = 0;
 // The page last shown as pixels, for the paths that draw through SDL (a texture, a scaled
-// blit); the window surface at a whole factor is drawn from g_shown directly.
+// blit); the window surface at a whole factor is drawn from g_unpacked directly.
 std::uint32_t g_pixels[SCREEN_W * SCREEN_H];
 SDL_Surface* g_source = nullptr;  // g_pixels as a surface, for SDL's scaled blit
 bool g_have_shown = false;
@@ -105,7 +106,7 @@ void draw_rows(SDL_Surface* surf, const ViewRect& v, int first, int last) {
     const int k = v.w / SCREEN_W;
     auto* base = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(v.y) * surf->pitch +
                  static_cast<std::ptrdiff_t>(v.x) * 4;
-    page_rows_to_argb_scaled(g_shown, first, last, k, base, surf->pitch);
+    page_rows_to_argb_scaled(g_unpacked, first, last, k, base, surf->pitch);
 }
 
 // The surface and size of the last whole redraw: a surface made anew (after a resize) holds
@@ -119,6 +120,7 @@ int g_drawn_h = 0;
 void redraw_surface() {
     SDL_Surface* surf = SDL_GetWindowSurface(g_window);  // made anew after a resize
     if (surf == nullptr) return;
+    unpack_page(g_shown, g_unpacked);
     const ViewRect v = fit_view(surf->w, surf->h);
     const Uint32 black = SDL_MapRGB(surf->format, 0, 0, 0);
     // The borders around the picture.
@@ -133,7 +135,7 @@ void redraw_surface() {
         draw_rows(surf, v, 0, SCREEN_H);
         if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
     } else if (g_source != nullptr) {
-        page_to_argb(g_shown, g_pixels);
+        page_to_argb(g_unpacked, g_pixels);
         SDL_Rect to{v.x, v.y, v.w, v.h};
         SDL_BlitScaled(g_source, nullptr, surf, &to);
     }
@@ -143,9 +145,9 @@ void redraw_surface() {
     g_drawn_h = surf->h;
 }
 
-// Draws only the changed spans of the rows and sends only the rectangles around them to the
-// display; anything else than the surface of the last whole redraw is drawn whole.
-void redraw_changes(const RowSpan* spans) {
+// Draws only the changed spans of the page's rows and sends only the rectangles around them to
+// the display; anything else than the surface of the last whole redraw is drawn whole.
+void redraw_changes(const Page& page, const RowSpan* spans) {
     SDL_Surface* surf = SDL_GetWindowSurface(g_window);
     if (surf == nullptr) return;
     const ViewRect v = fit_view(surf->w, surf->h);
@@ -157,7 +159,7 @@ void redraw_changes(const RowSpan* spans) {
     if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
     auto* base = static_cast<std::uint8_t*>(surf->pixels) + static_cast<std::ptrdiff_t>(v.y) * surf->pitch +
                  static_cast<std::ptrdiff_t>(v.x) * 4;
-    draw_changed_spans(g_shown, spans, k, base, surf->pitch);
+    draw_changed_spans(page, spans, k, base, surf->pitch);
     if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
     ViewRect changed[MAX_CHANGED_RECTS];
     SDL_Rect rects[MAX_CHANGED_RECTS];
@@ -449,13 +451,13 @@ void window_present(const Page& page) {
     if (g_renderer != nullptr) {
         // A texture is sent whole: its pixels are kept row by row.
         for (int y = 0; y < SCREEN_H; ++y)
-            if (spans[y].first <= spans[y].last) page_rows_to_argb(g_shown, y, 1, g_pixels);
+            if (spans[y].first <= spans[y].last) page_rows_to_argb(page, y, 1, g_pixels);
     }
     if (g_renderer != nullptr || whole) {
         upload();
         redraw();
     } else {
-        redraw_changes(spans);
+        redraw_changes(page, spans);
     }
 }
 

@@ -112,6 +112,16 @@ TEST(Present, ScaledRowsEqualPixelByPixelConversion) {
 }
 
 // A page of bytes that all differ from their neighbours' in colour often, bytes above 15 included.
+// Whether the packed page, unpacked, holds the palette indices of page (its bytes & 15).
+bool holds_indices_of(const PackedPage& packed, const Page& page) {
+    auto unpacked = std::make_unique<Page>();
+    unpack_page(packed, *unpacked);
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+            if (unpacked->px[y][x] != (page.px[y][x] & 15)) return false;
+    return true;
+}
+
 std::unique_ptr<Page> noise_page(std::uint32_t seed) {
     auto page = std::make_unique<Page>();
     for (auto& row : page->px)
@@ -252,10 +262,11 @@ TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
                               {202, 120, 121}, {349, 600, 639}};
     for (const Change& c : changes)
         for (int x = c.x0; x <= c.x1; ++x) after->px[c.y][x] = static_cast<std::uint8_t>((before->px[c.y][x] + 1) & 15);
-    auto shown = std::make_unique<Page>(*before);
+    auto shown = std::make_unique<PackedPage>();
     RowSpan spans[SCREEN_H];
+    EXPECT_EQ(update_shown(*shown, *before, true, spans), SCREEN_H);
     EXPECT_EQ(update_shown(*shown, *after, false, spans), static_cast<int>(std::size(changes)));
-    EXPECT_EQ(std::memcmp(shown.get(), after.get(), sizeof(Page)), 0) << "the kept page is the new one";
+    EXPECT_TRUE(holds_indices_of(*shown, *after)) << "the kept page is the new one";
     for (const Change& c : changes) {
         EXPECT_EQ(spans[c.y].first, c.x0) << "row " << c.y;
         EXPECT_EQ(spans[c.y].last, c.x1) << "row " << c.y;
@@ -282,9 +293,9 @@ TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
     // Presented again unchanged: nothing to draw, nothing to send. The first present takes every row.
     EXPECT_EQ(update_shown(*shown, *after, false, spans), 0);
     EXPECT_EQ(changed_rects(spans, rects), 0);
-    auto blank = std::make_unique<Page>();
+    auto blank = std::make_unique<PackedPage>();
     EXPECT_EQ(update_shown(*blank, *after, true, spans), SCREEN_H);
-    EXPECT_EQ(std::memcmp(blank.get(), after.get(), sizeof(Page)), 0);
+    EXPECT_TRUE(holds_indices_of(*blank, *after));
     ASSERT_EQ(changed_rects(spans, rects), 1);
     EXPECT_TRUE(rects[0].x == 0 && rects[0].y == 0 && rects[0].w == SCREEN_W && rects[0].h == SCREEN_H);
 }
@@ -307,15 +318,16 @@ TEST(Present, ChangedChunksAreTheChunksHoldingAChange) {
     };
     for (const Change& c : changes)
         for (int x : c.columns) after->px[c.y][x] = static_cast<std::uint8_t>((before->px[c.y][x] + 1) & 15);
-    auto shown = std::make_unique<Page>(*before);
+    auto shown = std::make_unique<PackedPage>();
     RowSpan spans[SCREEN_H];
+    update_shown(*shown, *before, true, spans);
     ASSERT_EQ(update_shown(*shown, *after, false, spans), static_cast<int>(std::size(changes)));
     for (const Change& c : changes) {
         EXPECT_EQ(spans[c.y].chunks, c.chunks) << "row " << c.y;
         EXPECT_EQ(spans[c.y].first, c.columns.front()) << "row " << c.y;
         EXPECT_EQ(spans[c.y].last, c.columns.back()) << "row " << c.y;
     }
-    EXPECT_EQ(std::memcmp(shown.get(), after.get(), sizeof(Page)), 0);
+    EXPECT_TRUE(holds_indices_of(*shown, *after));
 }
 
 // The window's picture after a series of partial presents equals the page drawn whole: each
@@ -327,10 +339,10 @@ TEST(Present, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * SCREEN_H * k);
     std::vector<std::uint32_t> whole(picture.size());
     auto page = noise_page(7);
-    auto shown = std::make_unique<Page>();
+    auto shown = std::make_unique<PackedPage>();
     RowSpan spans[SCREEN_H];
     update_shown(*shown, *page, true, spans);
-    draw_changed_spans(*shown, spans, k, reinterpret_cast<std::uint8_t*>(picture.data()), pitch);
+    draw_changed_spans(*page, spans, k, reinterpret_cast<std::uint8_t*>(picture.data()), pitch);
     std::uint32_t seed = 5;
     for (int round = 0; round < 20; ++round) {
         // A few narrow changes at random places, some at the edges of the page.
@@ -342,9 +354,10 @@ TEST(Present, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
             for (int x = x0; x < x0 + len; ++x) page->px[y][x] = static_cast<std::uint8_t>((page->px[y][x] + 3) & 15);
         }
         update_shown(*shown, *page, false, spans);
-        draw_changed_spans(*shown, spans, k, reinterpret_cast<std::uint8_t*>(picture.data()), pitch);
+        draw_changed_spans(*page, spans, k, reinterpret_cast<std::uint8_t*>(picture.data()), pitch);
         page_rows_to_argb_scaled(*page, 0, SCREEN_H, k, reinterpret_cast<std::uint8_t*>(whole.data()), pitch);
         ASSERT_TRUE(picture == whole) << "after round " << round;
+        ASSERT_TRUE(holds_indices_of(*shown, *page)) << "after round " << round;
     }
 }
 
