@@ -246,9 +246,12 @@ void handle_event(const SDL_Event& e) {
 Display* g_display = nullptr;
 #endif
 int g_display_fd = -1;
-constexpr long long PUMP_AT_LEAST_NS = 250000000;
+constexpr long long PUMP_AT_LEAST_NS = 1000000000;
 constexpr long long PUMP_AFTER_EVENTS_NS = 1000000000;
 long long g_next_pump_ns = 0;  // a look at or after this time pumps whatever the display holds
+// Set when a frame delay, waiting on the display's connection too, ran out with nothing come in
+// on it: the look that follows at once need not ask the connection again.
+bool g_quiet_after_wait = false;
 
 void watch_display() {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -269,7 +272,10 @@ void watch_display() {
 // on its connection (a connection that failed or closed has something: the pump finds out).
 bool display_quiet() {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    const bool waited_quiet = g_quiet_after_wait;
+    g_quiet_after_wait = false;
     if (g_display == nullptr || QLength(g_display) > 0) return false;
+    if (waited_quiet) return true;
     pollfd p{g_display_fd, POLLIN, 0};
     return poll(&p, 1, 0) == 0;
 #else
@@ -488,15 +494,41 @@ int window_read_key() {
     }
 }
 
+namespace {
+
+// Sleeps ns, or less when something comes in on the display's connection first: returns
+// whether it did (a failed wait counts as such: the pump finds out what it was).
+bool nap_watching(long long ns) {
+    pollfd p{g_display_fd, POLLIN, 0};
+    const timespec ts{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+    const int r = ppoll(&p, 1, &ts, nullptr);
+    return r > 0 || (r < 0 && errno != EINTR);
+}
+
+}  // namespace
+
 void window_wait_ms(unsigned ms) {
     // Every wake-up costs about as much as a small frame (the scheduler, cold caches), so a frame
     // delay is one sleep: the events that come meanwhile wait for the next frame's look, which
-    // follows at once. Only longer delays look in between, to keep the window answering.
+    // follows at once. Only longer delays look in between, to keep the window answering. The
+    // sleep waits on the display's connection too: when it runs out with nothing come in, the
+    // next look knows that without asking the connection once more (every system call costs
+    // several microseconds here); when something comes, the rest of the delay is slept through.
     const long long end = monotonic_ns() + static_cast<long long>(ms) * 1000000LL;
+    bool watch = g_window != nullptr && g_display_fd >= 0;
+    g_quiet_after_wait = false;
     for (;;) {
         const long long left = end - monotonic_ns();
         if (left <= 0) return;
-        nap_ns(left < DELAY_SLICE_NS ? left : DELAY_SLICE_NS);
+        const long long slice = left < DELAY_SLICE_NS ? left : DELAY_SLICE_NS;
+        if (!watch) {
+            nap_ns(slice);
+        } else if (nap_watching(slice)) {
+            watch = false;
+        } else if (end - monotonic_ns() <= 0) {
+            g_quiet_after_wait = true;
+            return;
+        }
         if (g_window != nullptr && end - monotonic_ns() > 0) pump();
     }
 }
