@@ -327,7 +327,7 @@ inline void pack_stretch(const std::uint8_t* in, std::uint8_t* packed) {
 
 // Compares sixty-four page bytes with their 32 packed bytes at packed (16-byte aligned): the
 // packed bytes that differ, as bits (bit j for byte j). Where any differs, packed takes the
-// page's bytes and flips their bits that changed.
+// page's packed bytes and flips the bits of them that changed.
 inline std::uint32_t update_stretch(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
     auto* o = reinterpret_cast<__m128i*>(packed);
     const __m128i n0 = pack32(in);
