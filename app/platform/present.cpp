@@ -428,6 +428,21 @@ constexpr int STRETCH = 64;  // page bytes compared in one step: four chunks, 32
 static_assert(CHUNK_W == 16 && STRETCH == 4 * CHUNK_W, "a packed byte of a stretch is a bit of its changes");
 static_assert(SCREEN_W % STRETCH == 0, "whole stretches in a row");
 
+// Adds one stretch's changes (differ: its packed bytes that changed, not none; flips: the bits
+// that changed in them) to its row's changed chunks and first and last changed column.
+inline void note_stretch(int x, std::uint32_t differ, const std::uint8_t* flips, std::uint64_t& chunks, int& first,
+                         int& last) {
+    for (int c = 0; c < STRETCH / CHUNK_W; ++c)
+        if (((differ >> (c * CHUNK_W / 2)) & 0xFFu) != 0) chunks |= 1ull << (x / CHUNK_W + c);
+    // A packed byte holds two columns: its low half the left one.
+    if (first < 0) {
+        const int j = std::countr_zero(differ);
+        first = x + 2 * j + ((flips[j] & 0x0F) != 0 ? 0 : 1);
+    }
+    const int j = 31 - std::countl_zero(differ);
+    last = x + 2 * j + ((flips[j] & 0xF0) != 0 ? 1 : 0);
+}
+
 // Brings the packed row up to the page row: its changed chunks, with the row's first and last
 // changed column, into s; false, and s untouched, when none changed. Most stretches of a row
 // did not change at all, and the packed row is half the memory of the page's.
@@ -438,20 +453,56 @@ bool changed_chunks(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     for (int x = 0; x < SCREEN_W; x += STRETCH) {
         std::uint8_t flips[32];
         const std::uint32_t differ = update_stretch(row + x, packed + x / 2, flips);
-        if (differ == 0) continue;
-        for (int c = 0; c < STRETCH / CHUNK_W; ++c)
-            if (((differ >> (c * CHUNK_W / 2)) & 0xFFu) != 0) chunks |= 1ull << (x / CHUNK_W + c);
-        // A packed byte holds two columns: its low half the left one.
-        if (first < 0) {
-            const int j = std::countr_zero(differ);
-            first = x + 2 * j + ((flips[j] & 0x0F) != 0 ? 0 : 1);
-        }
-        const int j = 31 - std::countl_zero(differ);
-        last = x + 2 * j + ((flips[j] & 0xF0) != 0 ? 1 : 0);
+        if (differ != 0) note_stretch(x, differ, flips, chunks, first, last);
     }
     if (chunks == 0) return false;
     s = RowSpan{first, last, chunks};
     return true;
+}
+
+#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+// The same with AVX2, about twice as fast: a stretch in two loads, the pair of each packed byte
+// weighed into it with one multiply-add (the left byte once, the right one sixteen times), and
+// the halves that the two lanes pack put back in column order.
+__attribute__((target("avx2"))) bool changed_chunks_avx2(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
+    const __m256i low = _mm256_set1_epi8(15);
+    const __m256i weights = _mm256_set1_epi16(0x1001);
+    std::uint64_t chunks = 0;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < SCREEN_W; x += STRETCH) {
+        const std::uint8_t* in = row + x;
+        const __m256i a = _mm256_maddubs_epi16(
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), low), weights);
+        const __m256i b = _mm256_maddubs_epi16(
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32)), low), weights);
+        const __m256i fresh = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        auto* o = reinterpret_cast<__m256i*>(packed + x / 2);
+        const __m256i old = _mm256_load_si256(o);
+        const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fresh, old)));
+        if (same == 0xFFFFFFFFu) continue;
+        _mm256_store_si256(o, fresh);
+        alignas(32) std::uint8_t flips[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(flips), _mm256_xor_si256(fresh, old));
+        note_stretch(x, ~same, flips, chunks, first, last);
+    }
+    if (chunks == 0) return false;
+    s = RowSpan{first, last, chunks};
+    return true;
+}
+
+bool g_avx2_compare = true;  // the tests turn it off to reach the SSE2 code on any processor
+#endif
+
+using RowCompare = bool (*)(std::uint8_t*, const std::uint8_t*, RowSpan&);
+
+// The rows' compare for this processor.
+RowCompare row_compare() {
+#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2 && g_avx2_compare) return changed_chunks_avx2;
+#endif
+    return changed_chunks;
 }
 
 // Takes from m (not 0) the run of set bits that starts at its lowest set bit: its first bit and
@@ -464,7 +515,16 @@ void take_lowest_run(std::uint64_t& m, int& start, int& len) {
 
 }  // namespace
 
+void use_avx2_compare(bool on) {
+#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+    g_avx2_compare = on;
+#else
+    (void)on;
+#endif
+}
+
 int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans) {
+    const RowCompare compare = row_compare();
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
         RowSpan& s = spans[y];
@@ -474,7 +534,7 @@ int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans) 
             ++count;
             continue;
         }
-        if (!changed_chunks(shown.px[y], page.px[y], s)) {
+        if (!compare(shown.px[y], page.px[y], s)) {
             s = RowSpan{0, -1, 0};
             continue;
         }

@@ -65,6 +65,10 @@ struct alignas(64) PackedPage {
 // their low four bits, as they are drawn. Returns the number of rows that changed.
 int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans);
 
+// Whether update_shown compares through AVX2 where the processor has it (the default), or
+// through the SSE2 code that every x86-64 processor has; for the tests of both.
+void use_avx2_compare(bool on);
+
 // The packed page as a page again.
 void unpack_page(const PackedPage& packed, Page& page);
 

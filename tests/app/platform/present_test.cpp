@@ -250,9 +250,20 @@ TEST(Present, ChangedSpanIsExactToTheByte) {
     }
 }
 
+// The compare of a present, through each of its vector paths (the processor's widest, and the
+// one every x86-64 processor has; elsewhere both are the portable code).
+class PresentCompare : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { use_avx2_compare(GetParam()); }
+    void TearDown() override { use_avx2_compare(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PresentCompare, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
 // The window's bookkeeping of a present: the spans that changed are copied into the page kept
 // as shown (and nothing else), and the rectangles sent cover them, one per run of rows.
-TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
+TEST_P(PresentCompare, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
     const auto before = noise_page(99);
     auto after = std::make_unique<Page>(*before);
     struct Change {
@@ -301,7 +312,7 @@ TEST(Present, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
 }
 
 // The chunks of a row marked as changed are exactly those holding a change.
-TEST(Present, ChangedChunksAreTheChunksHoldingAChange) {
+TEST_P(PresentCompare, ChangedChunksAreTheChunksHoldingAChange) {
     const auto before = noise_page(11);
     auto after = std::make_unique<Page>(*before);
     struct Change {
@@ -332,7 +343,7 @@ TEST(Present, ChangedChunksAreTheChunksHoldingAChange) {
 
 // The window's picture after a series of partial presents equals the page drawn whole: each
 // present draws only its spans over what the earlier ones left.
-TEST(Present, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
+TEST_P(PresentCompare, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
     const int k = 2;
     const int w = SCREEN_W * k;
     const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(w) * 4;
