@@ -5,15 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#define PATRULATER_HUGE_PAGES 1
-#else
-#define PATRULATER_HUGE_PAGES 0
-#endif
-
 #include "app/platform/backend.h"
 #include "app/platform/font.h"
+#include "app/platform/huge_block.h"
 #include "app/platform/raster.h"
 
 namespace {
@@ -25,16 +19,9 @@ constexpr int GR_INVALID_MODE = -10;
 
 constexpr int SQUARE_ASPECT = 10000;
 
-// Both pages in a block of their own, as large as a huge page of the processor and aligned to
-// it, which the kernel is asked to back with one where it can: a frame clears, draws and
-// compares a whole page after its sleep, and in 4 KB pieces each of the page's 55 would cost a
-// walk of the address tables first (in a virtual machine, of two sets of them).
-#if PATRULATER_HUGE_PAGES
-constexpr std::size_t PAGE_BLOCK = std::size_t{2} << 20;
-#else
-constexpr std::size_t PAGE_BLOCK = 64;
-#endif
-struct alignas(PAGE_BLOCK) PageBlock {
+// Both pages in a block of their own that the kernel may back with one huge page: a frame
+// clears, draws and compares a whole page after its sleep.
+struct alignas(HUGE_BLOCK) PageBlock {
     Page page[2];
 };
 PageBlock block;
@@ -68,15 +55,12 @@ Page& drawing_page() {
     return pages[active];
 }
 
-// Asks for the pages' huge page before they are first written (a huge page is given when memory
-// is first touched); where the kernel has none to give, or none at all, they stay in 4 KB ones.
+// Asks for the pages' huge page before they are first written.
 void advise_huge_pages() {
-#if PATRULATER_HUGE_PAGES && defined(MADV_HUGEPAGE)
     static bool asked = false;
     if (asked) return;
     asked = true;
-    madvise(&block, sizeof block, MADV_HUGEPAGE);
-#endif
+    advise_huge_block(&block, sizeof block);
 }
 
 // What a successful initgraph gives: both pages black, page 0 active and visual, colours white,

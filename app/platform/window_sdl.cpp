@@ -15,6 +15,7 @@
 
 #include "app/platform/console.h"
 #include "app/platform/graphics.h"
+#include "app/platform/huge_block.h"
 #include "app/platform/key_codes.h"
 #include "app/platform/key_ring.h"
 #include "app/platform/present.h"
@@ -62,13 +63,21 @@ SDL_Window* g_window = nullptr;
 // on the processor where no graphics driver helps -- or scale and blend in software.
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
-PackedPage g_shown;  // the page last shown, packed, kept for the next present and for redraws
-Page g_unpacked;  // the same as a page, made when the window is drawn whole
+// What the window keeps of the page it shows, in a block that the kernel may back with one huge
+// page: every present compares the new page with the packed one after the frame's sleep.
+struct alignas(HUGE_BLOCK) ShownBlock {
+    PackedPage packed;
+    Page unpacked;
+    std::uint32_t pixels[SCREEN_W * SCREEN_H];
+};
+ShownBlock g_block;
+PackedPage& g_shown = g_block.packed;  // the page last shown, packed, kept for the next present and for redraws
+Page& g_unpacked = g_block.unpacked;  // the same as a page, made when the window is drawn whole
 const Page* g_shown_from = nullptr;  // the page it was taken from, and that page's version then
 unsigned long g_shown_version = 0;
 // The page last shown as pixels, for the paths that draw through SDL (a texture, a scaled
 // blit); the window surface at a whole factor is drawn from g_unpacked directly.
-std::uint32_t g_pixels[SCREEN_W * SCREEN_H];
+std::uint32_t (&g_pixels)[SCREEN_W * SCREEN_H] = g_block.pixels;
 SDL_Surface* g_source = nullptr;  // g_pixels as a surface, for SDL's scaled blit
 bool g_have_shown = false;
 
@@ -387,6 +396,7 @@ bool window_open(char* err, int errlen) {
                                 SCREEN_W * scale, SCREEN_H * scale,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (g_window == nullptr) return fail(err, errlen);
+    advise_huge_block(&g_block, sizeof g_block);
     std::memset(&g_shown, 0, sizeof g_shown);
     for (auto& p : g_pixels) p = palette_argb(0);
     if (SDL_GetWindowSurface(g_window) != nullptr) {
