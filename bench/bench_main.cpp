@@ -1,8 +1,8 @@
 // The benchmark program: runs every benchmark in several rounds, each floor next to what is
 // compared with it, so that both meet the same moments of a noisy shared machine; then prints
 // the median time of each with its spread and, for each goal, the median and the spread of its
-// per-round ratio against the limit; the worst frame is the dearest point of a sweep of the zoom
-// and of N, round by round.
+// per-round ratio against the limit; the worst frame is the point of a sweep of the zoom and of N
+// whose per-round ratio against the frame has the highest median.
 // Options: --rounds=N (default 5), --check (status 1 when a goal is missed), and the usual
 // --benchmark_* flags (--benchmark_filter, --benchmark_min_time, ...).
 #include <algorithm>
@@ -162,46 +162,44 @@ int print_table(const RoundReporter& rep) {
                        time_text(median_time(t, g.floor).median), r, g.at_least, g.within, met);
     }
 
-    // The worst frame: in each round the dearest point of the sweep against that round's frame.
-    std::vector<double> worst;
-    std::map<std::string, int> worst_count;
+    // The worst frame: the point of the sweep whose cost against the frame of the same round is
+    // the highest in the median of the rounds, with the spread of that point's ratio. Taking in
+    // each round the dearest of the thirty-odd points, each measured once, would take the largest
+    // of thirty noisy figures: on a loaded machine that lies above the frame even where no point
+    // is dearer, and a different point is the dearest in each round.
+    std::string dearest;
+    std::vector<double> dearest_ratios;
+    double dearest_median = 0;
+    int points = 0;
     const auto frame = t.find("frame");
-    for (int round = 1; frame != t.end() && round <= MAX_ROUNDS; ++round) {
-        const auto fr = frame->second.find(round);
-        if (fr == frame->second.end() || fr->second <= 0) continue;
-        double top = 0;
-        std::string top_name;
-        for (const auto& [name, by_round] : t) {
-            if (name.rfind(SWEEP, 0) != 0) continue;
-            const auto at = by_round.find(round);
-            if (at != by_round.end() && at->second > top) {
-                top = at->second;
-                top_name = name;
-            }
+    for (const auto& [name, by_round] : t) {
+        if (frame == t.end() || name.rfind(SWEEP, 0) != 0) continue;
+        std::vector<double> ratios;
+        for (const auto& [round, ns] : by_round) {
+            const auto fr = frame->second.find(round);
+            if (fr == frame->second.end() || fr->second <= 0 || ns <= 0) continue;
+            ratios.push_back(ns / fr->second);
         }
-        if (top_name.empty()) continue;
-        worst.push_back(top / fr->second);
-        ++worst_count[top_name];
+        if (ratios.empty()) continue;
+        ++points;
+        const double m = spread(ratios).median;
+        if (dearest.empty() || m > dearest_median) {
+            dearest = name;
+            dearest_ratios = ratios;
+            dearest_median = m;
+        }
     }
-    if (worst.empty()) {
+    if (dearest.empty()) {
         std::printf("%-36s %10s %10s %8s %13s %8s  %s\n", "worst frame of the sweep / frame", "-", "-", "-", "-",
                     "-", "not measured");
         return missed + 1;
     }
-    std::string dearest;
-    int most = 0;
-    for (const auto& [name, n] : worst_count)
-        if (n > most) {
-            most = n;
-            dearest = name;
-        }
-    const Spread r = spread(worst);
+    const Spread r = spread(dearest_ratios);
     const bool met = r.median <= WORST_WITHIN;
     if (!met) ++missed;
     print_goal_row("worst frame of the sweep / frame", time_text(median_time(t, dearest).median),
                    time_text(median_time(t, "frame").median), r, false, WORST_WITHIN, met);
-    std::printf("  (dearest point: %s, in %d of %zu rounds)\n", dearest.c_str() + std::strlen(SWEEP), most,
-                worst.size());
+    std::printf("  (dearest point: %s, of %d points)\n", dearest.c_str() + std::strlen(SWEEP), points);
     return missed;
 }
 
