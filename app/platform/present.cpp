@@ -11,6 +11,11 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The rows' compare in AVX2, chosen when the processor has it; not in a build without SSE2,
+// which tests the portable compare.
+#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+#define PATRULATER_PRESENT_AVX2_COMPARE 1
+#endif
 
 namespace {
 
@@ -460,7 +465,7 @@ bool changed_chunks(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     return true;
 }
 
-#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
 // The same with AVX2, about twice as fast: a stretch in two loads, the pair of each packed byte
 // weighed into it with one multiply-add (the left byte once, the right one sixteen times), and
 // the halves that the two lanes pack put back in column order.
@@ -498,7 +503,7 @@ using RowCompare = bool (*)(std::uint8_t*, const std::uint8_t*, RowSpan&);
 
 // The rows' compare for this processor.
 RowCompare row_compare() {
-#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
     static const bool has_avx2 = __builtin_cpu_supports("avx2");
     if (has_avx2 && g_avx2_compare) return changed_chunks_avx2;
 #endif
@@ -516,7 +521,7 @@ void take_lowest_run(std::uint64_t& m, int& start, int& len) {
 }  // namespace
 
 void use_avx2_compare(bool on) {
-#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
+#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
     g_avx2_compare = on;
 #else
     (void)on;
