@@ -5,9 +5,11 @@
 // the pixels that differ.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { SCREEN_H, SCREEN_W, startBrowser, waitUntil } from './browser.mjs';
@@ -88,3 +90,19 @@ for (const run of RUNS) {
     assert.deepEqual(session.errors, []);
   });
 }
+
+// The stored reference of the page's replay (tests/reference/sums.txt, the line web-replay-pages):
+// the browser's pages over the reference's key script hash to the sum recorded from the native
+// program, so a change that moves both sides together is caught too.
+test('the replay of the reference script: its pages as stored', async () => {
+  const reference = join(dirname(fileURLToPath(import.meta.url)), '../../reference');
+  const sums = readFileSync(join(reference, 'sums.txt'), 'utf8');
+  const line = sums.split('\n').find((l) => l.startsWith('web-replay-pages N=2 '));
+  assert.ok(line, 'sums.txt holds the web replay\'s sum');
+  const keys = readFileSync(join(reference, 'keys'), 'utf8').trim();
+  const web = await webReplay({ n: '2', frames: 3000, keys });
+  assert.equal(web.error, '', 'the page ran the replay');
+  const listed = web.presents.map((p) => `"page":"${p.page}"\n`).join('');
+  assert.equal(createHash('sha256').update(listed).digest('hex'), line.split(' ')[2],
+      'the pages of the reference replay moved');
+});
