@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "app/start_state.h"
 #include "render/ecran.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/platform/console.h"
-#include "app/platform/key_codes.h"
+#include "platform/console.h"
+#include "platform/key_codes.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "render/panou.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/platform/colours.h"
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
-#include "app/platform/key_codes.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/key_codes.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"

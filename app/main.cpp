@@ -1,7 +1,7 @@
 // The interactive program: the whole program on the SDL2 window and the terminal.
-#include "app/platform/backend.h"
-#include "app/platform/backend_sdl.h"
-#include "app/platform/std_streams.h"
+#include "platform/backend.h"
+#include "platform/backend_sdl.h"
+#include "platform/std_streams.h"
 #include "app/program.h"
 
 int main() {

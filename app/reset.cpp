@@ -1,5 +1,5 @@
 // The simulation reset: lengths, clock, angle record, zoom and trail back to their start.
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"

@@ -2,8 +2,8 @@
 // one list of them.
 #include "app/start_state.h"
 
-#include "app/platform/backend.h"
-#include "app/platform/graphics.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"

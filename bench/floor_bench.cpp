@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 #include "bench/benchmarks.h"
 
 namespace {

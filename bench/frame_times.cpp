@@ -11,7 +11,7 @@
 #include "bench/scene.h"
 
 #if defined(__EMSCRIPTEN__)
-#include "app/platform/backend_web.h"
+#include "platform/backend_web.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "app/export/frame_dir.h"
 #include "app/export/png_encode.h"
-#include "app/platform/page.h"
+#include "platform/page.h"
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
 

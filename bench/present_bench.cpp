@@ -4,8 +4,8 @@
 // window does it (the changed spans found, kept and drawn, their rectangles).
 #include <cstdint>
 
-#include "app/platform/page.h"
-#include "app/platform/present.h"
+#include "platform/page.h"
+#include "platform/present.h"
 #include "bench/benchmarks.h"
 #include "bench/scene.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform/backend.h"
-#include "app/platform/backend_scripted.h"
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
+#include "platform/backend.h"
+#include "platform/backend_scripted.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "app/start_state.h"
 #include "render/calcule.h"
 #include "render/trail.h"

@@ -3,7 +3,7 @@
 // Relies on the application shell and the scripted backend.
 #pragma once
 
-#include "app/platform/page.h"
+#include "platform/page.h"
 #include "app/program.h"
 #include "render/trail.h"
 

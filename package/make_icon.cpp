@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "app/export/frames.h"
-#include "app/export/keys.h"
-#include "app/platform/page.h"
+#include "app/key_script.h"
+#include "platform/page.h"
 
 namespace {
 

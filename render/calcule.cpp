@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/platform/colours.h"
-#include "app/platform/graphics.h"
+#include "platform/colours.h"
+#include "platform/graphics.h"
 #include "model/mecanism.h"
 #include "render/ecran.h"
 #include "render/format.h"

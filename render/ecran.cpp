@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 
 namespace {
 const CPunct O_START(330, 175);

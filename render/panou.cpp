@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 
 namespace {
 constexpr int BTEXT_START = 1;  // the full panel

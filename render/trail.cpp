@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/platform/colours.h"
-#include "app/platform/graphics.h"
+#include "platform/colours.h"
+#include "platform/graphics.h"
 #include "render/ecran.h"
 
 CTrail TrailI;

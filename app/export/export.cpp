@@ -23,7 +23,7 @@
 #include "app/export/summary.h"
 #include "app/export/table.h"
 #include "app/export/temp_files.h"
-#include "app/platform/ending_signals.h"
+#include "platform/ending_signals.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/export/export.h"
 #include "app/export/options.h"
-#include "app/platform/std_streams.h"
+#include "platform/std_streams.h"
 
 #ifndef PATRULATER_VERSION
 #define PATRULATER_VERSION "unknown"

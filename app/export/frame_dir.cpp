@@ -12,8 +12,8 @@
 
 #include "app/export/output_paths.h"
 #include "app/export/temp_files.h"
-#include "app/platform/ending_signals.h"
-#include "app/platform/png_write.h"
+#include "platform/ending_signals.h"
+#include "platform/png_write.h"
 
 bool png_frame_name(long frame, char* buf, std::size_t size) {
     const int n = std::snprintf(buf, size, "frame-%06ld.png", frame);

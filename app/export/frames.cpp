@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/console.h"
+#include "platform/backend_scripted.h"
+#include "platform/console.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/export/keys.h"
-#include "app/platform/graphics.h"
+#include "app/key_script.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "render/calcule.h"
 #include "render/panou.h"

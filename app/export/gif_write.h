@@ -16,7 +16,7 @@
 
 #include "app/export/atomic_file.h"
 #include "app/export/encode_pool.h"
-#include "app/platform/page.h"
+#include "platform/page.h"
 
 struct GifFileType;
 

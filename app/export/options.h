@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export/keys.h"
+#include "app/key_script.h"
 
 // Limits that keep every loop of an export bounded.
 inline constexpr long MAX_FRAMES = 1000000;

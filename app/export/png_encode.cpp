@@ -10,7 +10,7 @@
 #define PATRULATER_PACK_AVX2 1
 #endif
 
-#include "app/platform/page.h"
+#include "platform/page.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/export/encode_pool.h"
 #include "app/export/frame_dir.h"
 #include "app/export/png_encode.h"
-#include "app/platform/page.h"
+#include "platform/page.h"
 
 class PngFrames {
 public:

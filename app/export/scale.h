@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/platform/page.h"
+#include "platform/page.h"
 
 // Writes the page with each pixel as a k x k block into out, (SCREEN_W * k) x (SCREEN_H * k)
 // palette indices row after row.

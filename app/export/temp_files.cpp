@@ -16,7 +16,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/platform/ending_signals.h"
+#include "platform/ending_signals.h"
 
 namespace temp_files {
 namespace {

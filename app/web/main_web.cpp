@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/platform/backend.h"
-#include "app/platform/backend_web.h"
+#include "platform/backend.h"
+#include "platform/backend_web.h"
 #include "app/program.h"
 #include "app/web/replay.h"
 #include "render/ecran.h"

@@ -1,6 +1,6 @@
 // The page around the program: the screen's integer scale, the keyboard, the program's end and
 // its start again, the replay mode and the test hook. Loaded before patrulater.js, which the
-// build makes from the program and the web backend (app/platform/backend_web.*).
+// build makes from the program and the web backend (platform/backend_web.*).
 'use strict';
 
 const SCREEN_W = 640;

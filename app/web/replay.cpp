@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/key_codes.h"
+#include "platform/backend_scripted.h"
+#include "platform/key_codes.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/export/keys.h"
-#include "app/platform/page.h"
+#include "app/key_script.h"
+#include "platform/page.h"
 
 // FNV-1a, 64 bits, over bytes, continuing from h.
 std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t h = 14695981039346656037ull);

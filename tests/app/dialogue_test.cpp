@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/graphics.h"
+#include "platform/backend_scripted.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "model/mecanism.h"
 #include "render/ecran.h"

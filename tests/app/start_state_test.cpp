@@ -2,8 +2,8 @@
 // every global and static back, so that the next run in the process starts as the first did.
 #include <gtest/gtest.h>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/graphics.h"
+#include "platform/backend_scripted.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"

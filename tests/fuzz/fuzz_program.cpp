@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
-#include "app/platform/key_codes.h"
+#include "platform/backend_scripted.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/key_codes.h"
 #include "app/program.h"
 #include "app/start_state.h"
 #include "tests/reliability/invariants.h"

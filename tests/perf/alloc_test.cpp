@@ -12,11 +12,11 @@
 
 #include "app/export/export.h"
 
-#include "app/platform/backend.h"
-#include "app/platform/backend_scripted.h"
-#include "app/platform/backend_sdl.h"
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
+#include "platform/backend.h"
+#include "platform/backend_scripted.h"
+#include "platform/backend_sdl.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 #include "render/ecran.h"
 #include "render/panou.h"
 #include "render/trail.h"

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/console.h"
-#include "app/platform/graphics.h"
+#include "platform/backend_scripted.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "app/program.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/app/platform/x_close.h"
+#include "tests/platform/x_close.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 || argv[1][0] != ':') {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/platform/png_write.h"
+#include "platform/png_write.h"
 #include "app/start_state.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/backend_scripted.h"
-#include "app/platform/graphics.h"
+#include "platform/backend_scripted.h"
+#include "platform/graphics.h"
 #include "model/punct.h"
 
 // A screen position in pixels.

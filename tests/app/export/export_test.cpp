@@ -17,7 +17,7 @@
 #include "app/export/export.h"
 #include "app/export/frame_dir.h"
 #include "app/export/temp_files.h"
-#include "app/platform/backend_scripted.h"
+#include "platform/backend_scripted.h"
 #include "export_test_util.h"
 
 using namespace export_test;

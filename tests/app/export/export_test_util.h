@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/graphics.h"
+#include "platform/graphics.h"
 
 namespace export_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/export/frames.h"
-#include "app/export/keys.h"
+#include "app/key_script.h"
 
 namespace {
 // What the tests look at of each frame.

@@ -20,7 +20,7 @@
 
 #include "app/export/export.h"
 #include "app/export/temp_files.h"
-#include "app/platform/ending_signals.h"
+#include "platform/ending_signals.h"
 #include "export_test_util.h"
 
 using namespace export_test;

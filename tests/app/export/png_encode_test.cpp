@@ -24,7 +24,7 @@
 #include "app/export/frame_dir.h"
 #include "app/export/png_frames.h"
 #include "app/export/temp_files.h"
-#include "app/platform/page.h"
+#include "platform/page.h"
 
 namespace {
 
