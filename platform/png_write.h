@@ -1,5 +1,6 @@
 // Writing a Page, or a palette image of any size, as a PNG image: 8-bit palette indices with the
-// 16-colour palette.
+// 16-colour palette. The tests write their pictures with it and the benchmarks hold the export's
+// own encoder against it; the export itself does not use it.
 // Relies on libpng.
 #pragma once
 
@@ -8,9 +9,8 @@
 
 #include "platform/page.h"
 
-// Encodes an image of width x height palette indices, row after row, into an open stream (the
-// export's output files decide where it goes and when it appears). False when libpng reports an
-// error; the stream is left open.
+// Encodes an image of width x height palette indices, row after row, into an open stream.
+// False when libpng reports an error; the stream is left open.
 bool write_png_stream(const std::uint8_t* px, int width, int height, std::FILE* file);
 
 // Writes the page to path directly (pictures of tests and their diagnostics). False on any

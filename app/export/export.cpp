@@ -14,7 +14,7 @@
 #include "app/export/atomic_file.h"
 #include "app/export/csv.h"
 #include "app/export/frame_dir.h"
-#include "app/export/gif_write.h"
+#include "app/export/gif_frames.h"
 #include "app/export/plot.h"
 #include "app/export/png_frames.h"
 #include "app/export/progress.h"
@@ -28,10 +28,6 @@
 #include "model/mecanism.h"
 
 namespace {
-// Centiseconds of a virtual time, rounded; a GIF delay is the difference of two of these, so
-// the rounding never accumulates over the animation.
-long long centis(long long ms) { return (ms + 5) / 10; }
-
 struct Outputs {
     const ExportOptions* o = nullptr;
     const ExportObserver* observer = nullptr;
@@ -44,30 +40,13 @@ struct Outputs {
     std::unique_ptr<PngFrames> frames;  // the PNG frames' encoders, writing into png
     int run = 1;           // the run under way, from 1
     long earlier = 0;      // frames of the runs before it, for the progress bar
-    std::unique_ptr<GifWriter> gif;
-    // The kept frame waiting for the end of the frames it stands for, whose time is its delay.
-    // Frames drawn k times larger (--scale) are replicated into `scaled` once per kept frame;
-    // the kept frame waiting for its delay is held in `pending` at its final size.
+    std::unique_ptr<GifFrames> gif;
+    // Frames drawn k times larger (--scale) are replicated into `scaled` once per kept frame.
     int width = SCREEN_W, height = SCREEN_H;
     std::vector<std::uint8_t> scaled;
-    std::vector<std::uint8_t> pending;
-    long pending_frame = 0;
-    long long pending_start = 0;
-    long long last_end = 0;
     std::unique_ptr<Progress> progress;
     std::string error;
 };
-
-bool flush_gif_frame(Outputs& out, long long end_ms) {
-    if (out.pending_frame == 0) return true;
-    const long long cs = centis(end_ms) - centis(out.pending_start);
-    out.pending_frame = 0;
-    if (!out.gif->add(out.pending.data(), static_cast<int>(cs < 65535 ? cs : 65535))) {
-        out.error = out.gif->error();
-        return false;
-    }
-    return true;
-}
 
 std::string write_failed(const std::string& path, int err) {
     std::string why = "cannot write '" + path + "': write failed";
@@ -102,17 +81,10 @@ bool take_frame(void* ctx, const FrameRecord& rec) {
         out.error = out.frames->error();
         return false;
     }
-    if (out.gif) {
-        if (kept) {
-            std::memcpy(out.pending.data(), image, out.pending.size());
-            out.pending_frame = rec.frame;
-            out.pending_start = rec.start_ms;
-        }
-        if (out.pending_frame != 0 && rec.frame == out.pending_frame + o.every - 1 &&
-            !flush_gif_frame(out, rec.end_ms))
-            return false;
+    if (out.gif && !out.gif->take(image, kept, rec.frame, rec.start_ms, rec.end_ms)) {
+        out.error = out.gif->error();
+        return false;
     }
-    out.last_end = rec.end_ms;
     if (out.observer != nullptr && out.observer->frame != nullptr) out.observer->frame(out.observer->ctx, rec);
     out.progress->tick(out.earlier + rec.frame);
     return true;
@@ -134,8 +106,8 @@ bool close_all(Outputs& out) {
         out.error = out.frames->error();
         return false;
     }
-    if (out.gif && (!flush_gif_frame(out, out.last_end) || !out.gif->close())) {
-        if (out.error.empty()) out.error = out.gif->error();
+    if (out.gif && !out.gif->close()) {
+        out.error = out.gif->error();
         return false;
     }
     if (out.plot && !out.plot->draw(out.plot_file.stream())) {
@@ -262,11 +234,6 @@ std::vector<OutputClaim> output_claims(const ExportOptions& o) {
     return claims;
 }
 
-bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t size) {
-    const int n = std::snprintf(buf, size, "%s/frame-%06ld.png", dir.c_str(), frame);
-    return n > 0 && static_cast<std::size_t>(n) < size;
-}
-
 ExportResult run_export(const ExportOptions& o, bool progress, const ExportObserver* observer) {
     ExportResult result;
     {
@@ -337,9 +304,9 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         (!out.rows.open(o.rows_path.c_str()) || !rows_write_header(out.rows.stream())))
         return failed(out.rows.error().empty() ? "cannot write '" + o.rows_path + "'" : out.rows.error());
     if (!o.gif_path.empty()) {
-        out.gif = std::make_unique<GifWriter>();
-        out.pending.assign(image_bytes, 0);
-        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.jobs)) return failed(out.gif->error());
+        out.gif = std::make_unique<GifFrames>();
+        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.every, o.jobs))
+            return failed(out.gif->error());
     }
     if (!o.plot_path.empty()) {
         if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());

@@ -35,6 +35,3 @@ std::vector<OutputClaim> output_claims(const ExportOptions& o);
 // regular file appears under its final name only once all of them have been written.
 // progress: draw the progress bar on stderr (the caller decides, from whether it is a terminal).
 ExportResult run_export(const ExportOptions& o, bool progress, const ExportObserver* observer = nullptr);
-
-// Name of the PNG of a frame in dir: dir/frame-000001.png for frame 1. False if it does not fit.
-bool png_frame_path(const std::string& dir, long frame, char* buf, std::size_t size);

@@ -13,7 +13,6 @@
 #include "app/export/output_paths.h"
 #include "app/export/temp_files.h"
 #include "platform/ending_signals.h"
-#include "platform/png_write.h"
 
 bool png_frame_name(long frame, char* buf, std::size_t size) {
     const int n = std::snprintf(buf, size, "frame-%06ld.png", frame);
@@ -88,28 +87,6 @@ bool FrameDir::open(const std::string& dir, std::size_t count, bool in_place) {
         abort();
         return fail(where + "no memory for the list of frames", ENOMEM);
     }
-    return true;
-}
-
-bool FrameDir::write(const std::uint8_t* px, int width, int height, long frame) {
-    char name[40];
-    png_frame_name(frame, name, sizeof name);
-    const std::string what = "cannot write '" + dir_ + "/" + name + "'";
-    if (dirfd_ < 0) return fail(what + ": the directory is not open", 0);
-    const temp_files::Made made = make_file(frame);
-    if (made.fd < 0) return fail(what + ": cannot create the file", errno);
-    frames_.push_back({frame, made.slot});
-    std::FILE* f = ::fdopen(made.fd, "wb");
-    if (f == nullptr) {
-        const int err = errno;
-        ::close(made.fd);
-        return fail(what, err);
-    }
-    errno = 0;
-    const bool encoded = write_png_stream(px, width, height, f) && std::fflush(f) == 0 && std::ferror(f) == 0;
-    const int write_err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!encoded || !closed) return fail(what + ": write failed", encoded ? errno : write_err);
     return true;
 }
 

@@ -5,7 +5,7 @@
 // written into it under their own names, and the directory renamed into place at commit (or,
 // when other outputs go into it, made at once and written as one that was there). On failure
 // every frame goes (and the directory, if this export made it).
-// Relies on the PNG writer and the temporary-file list.
+// Relies on the temporary-file list; the frames come encoded (png_encode).
 #pragma once
 
 #include <cstddef>
@@ -31,11 +31,8 @@ public:
     // once under its own name when in_place, else under a temporary one until commit. False
     // with error() set.
     bool open(const std::string& dir, std::size_t count, bool in_place = false);
-    // Writes one frame, width x height palette indices row after row, under a temporary name.
-    // False with error() set.
-    bool write(const std::uint8_t* px, int width, int height, long frame);
-    // Writes one frame already encoded (size bytes of a PNG file) under a temporary name, as
-    // write does, allocating nothing while it succeeds. False with error() set.
+    // Writes one frame already encoded (size bytes of a PNG file) under a temporary name,
+    // allocating nothing while it succeeds. False with error() set.
     bool write_encoded(const std::uint8_t* data, std::size_t size, long frame);
     // The same in two steps, so that encoder threads write the files and the frames still go
     // on the list in their order. write_file writes the bytes under a temporary name; any

@@ -86,8 +86,9 @@ deb_part() {
     done
     local depends
     depends=$(dpkg-deb --field "$deb" Depends)
-    # Computed from the binaries: the libraries they link, with their versions.
-    for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libgif7; do
+    # Computed from the binaries: the libraries they link, with their versions (the programs write
+    # PNG through zlib, not libpng).
+    for lib in libc6 libstdc++6 libsdl2-2.0-0 libgif7 libcairo2; do
         tr ',' '\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
     done
     diff -u <(expected_files usr) <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $NF}' | LC_ALL=C sort) \
