@@ -23,6 +23,7 @@ constexpr const char* COL_NAMES[COL_COUNT] = {
 const char* outcome_name(Outcome o) {
     switch (o) {
     case Outcome::degenerate: return "degenerate";
+    case Outcome::coincident: return "coincident";
     case Outcome::not_assembled: return "not_assembled";
     case Outcome::assembled: return "assembled";
     }
