@@ -36,9 +36,13 @@ Kinematics kinematics(const Linkage& g, const Pose& p, double w1, double e1) {
     const double bp = g.p - l2, bq = g.q;  // C - B in the coupler's frame
     const CPunct rc(bp * cx - bq * cy, bp * cy + bq * cx);  // C - B in the plane
     k.C = CPunct(p.B.x + rc.x, p.B.y + rc.y);
-    const double far = FAR_CENTRE * std::max({g.l1, g.l2, g.l3, g.d});
-    k.has_I13 = meet(p.P1, p.A, p.P2, CPunct(p.B.x - p.P2.x, p.B.y - p.P2.y), far, k.I13);
-    k.has_I24 = meet(p.P1, p.P2, p.A, CPunct(p.B.x - p.A.x, p.B.y - p.A.y), far, k.I24);
+    const double longest = std::max({g.l1, g.l2, g.l3, g.d});
+    const double far = FAR_CENTRE * longest;
+    // With every link on the frame line but for rounding, the lines that would give the
+    // centres are one line, and where rounding makes them meet means nothing.
+    const bool all_in_line = std::fabs(p.A.y) <= longest / FAR_CENTRE && std::fabs(p.B.y) <= longest / FAR_CENTRE;
+    k.has_I13 = !all_in_line && meet(p.P1, p.A, p.P2, CPunct(p.B.x - p.P2.x, p.B.y - p.P2.y), far, k.I13);
+    k.has_I24 = !all_in_line && meet(p.P1, p.P2, p.A, CPunct(p.B.x - p.A.x, p.B.y - p.A.y), far, k.I24);
     if (k.has_I24) k.I24.y = 0;  // on the frame line, whatever the rounding
 
     // A point at radius l on a link at angle t: velocity l w (-sin t, cos t), acceleration

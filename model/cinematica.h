@@ -42,7 +42,8 @@ struct Kinematics {
     bool has_aA = false, has_aB = false, has_aC = false;
     // I13, the coupler's centre against the frame, where the crank line meets the rocker line;
     // I24, the crank's against the rocker, where line AB meets the frame line. Each held when
-    // the pose is assembled and it lies within FAR_CENTRE longest links of P1.
+    // the pose is assembled, not all links lie on the frame line (A and B within a
+    // FAR_CENTRE-th of the longest link of it), and it lies within FAR_CENTRE longest links of P1.
     bool has_I13 = false, has_I24 = false;
     CPunct I13, I24;
 };
