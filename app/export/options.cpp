@@ -153,8 +153,14 @@ std::string build_usage() {
             "sweep) need a pose that closes and is not singular: a pose counts as singular when "
             "coupler and rocker are within a microradian of one line, |sin(teta3 - teta2)| < "
             "1e-6, where the loop equations cannot give them. Rates and accelerations of the time "
-            "run also need t > 0. B is always the upper of the two intersections, as on the "
-            "screen.");
+            "run also need t > 0. With --N, B is the upper of the two intersections, as on the "
+            "screen; with --lengths it lies on the run's branch.");
+    u += "\n";
+    wrapped(u, 0, 0,
+            "Numbering: the program's names number the crank 1, the coupler 2 and the rocker 3 (l1 "
+            "l2 l3, w1 w2 w3, teta2 the coupler, teta3 the rocker) and the frame is d. Instant "
+            "centres and Barker's codes use the textbook numbering: frame 1, crank 2, coupler 3, "
+            "rocker 4 (I13 is the coupler's centre I, I24 the crank's against the rocker).");
     u += "\n";
     wrapped(u, 0, 0,
             "Output files: FILE '-' is standard output; a device or a FIFO (/dev/stdout, a named "

@@ -231,3 +231,20 @@ TEST(LinkageSweep, RefusedLinkageWritesNothing) {
     EXPECT_NE(err.find("only in one flat pose"), std::string::npos) << err;
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
+
+// Any numeric column against any other: a coupler curve drawn on both branches, told apart in
+// the legend.
+TEST(LinkageSweep, CouplerCurveChart) {
+    ScratchDir dir;
+    ExportOptions o;
+    const char* argv[] = {"patrulater-export", "--lengths", "0.04,0.12,0.09,0.1", "--coupler", "0.06,0.03",
+                          "--branch", "both", "--sweep", "2", "--plot", "c.svg", "--plot-x", "Cx", "--plot-y", "Cy"};
+    std::string message;
+    ASSERT_EQ(parse_options(15, argv, o, message), ParseResult::run) << message;
+    o.plot_path = dir.file("c.svg");
+    const ExportResult r = run_export(o, false);
+    ASSERT_EQ(r.status, 0) << r.message;
+    const std::string svg = read_file(o.plot_path);
+    EXPECT_GT(svg.size(), 1000u);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
