@@ -154,10 +154,11 @@ TEST(Csv, KinematicCellsFollowThePoseAndTheTime) {
         const char* filled;  // the closed-form columns holding a value, run aside
         const char* linkage; // the columns after the run holding a value, branch aside
     };
-    const char* positions = "Cx Cy I24x I24y teta2_deg teta3_deg";
+    // At N = 2 and crank angle 0 every link lies on the frame line: no I24.
+    const char* in_line = "Cx Cy teta2_deg teta3_deg";
     const Case cases[] = {
-        {"N = 2 at crank angle 0, the first frame", 2, 0, 0, "", positions},
-        {"N = 2 at crank angle 0, later", 2, 0, 25, "", positions},
+        {"N = 2 at crank angle 0, the first frame", 2, 0, 0, "", in_line},
+        {"N = 2 at crank angle 0, later", 2, 0, 25, "", in_line},
         {"N = 2, t = 10", 2, 0.68666666666666665, 10, "w2s w3s e1 e2 e3 aAx aAy aBx aBy mu",
          "Cx Cy vCx vCy aCx aCy I24x I24y teta2_deg teta3_deg mu_deg"},
         {"an assembled pose at t = 0", 2, 1.0, 0, "mu", "Cx Cy I24x I24y teta2_deg teta3_deg mu_deg"},
