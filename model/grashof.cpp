@@ -33,6 +33,38 @@ Grashof grashof(double crank, double coupler, double rocker, double frame) {
                  : rocker_turns              ? LinkageType::rocker_crank
                                              : LinkageType::double_rocker;
     }
+    auto same = [&](double a, double b) { return std::fabs(a - b) <= tol; };
+    // The links in Barker's order: frame, crank, coupler, rocker.
+    const double link[4] = {frame, crank, coupler, rocker};
+    auto first_equal_to = [&](double x) {
+        int i = 0;
+        while (i < 3 && !same(link[i], x)) ++i;
+        return i;
+    };
+    if (g.type == LinkageType::triple_rocker) {
+        static const char* const RRR[4] = {"RRR1", "RRR2", "RRR3", "RRR4"};
+        g.barker = RRR[first_equal_to(g.longest)];
+        return g;
+    }
+    const bool frame_shortest = same(frame, g.shortest);
+    g.crank_turns = frame_shortest || same(crank, g.shortest);
+    g.coupler_turns = frame_shortest || same(coupler, g.shortest);
+    g.rocker_turns = frame_shortest || same(rocker, g.shortest);
+    if (g.type == LinkageType::change_point) {
+        static const char* const CP[4] = {"CCC", "CRR", "RCR", "RRC"};
+        if (same(g.shortest, g.longest)) {
+            g.barker = "CP3";
+        } else if (same(g.shortest, g.other1)) {
+            // s = p, so l = q: two pairs of equal links.
+            g.barker = "CP2";
+            g.opposite_pairs = same(crank, rocker) && same(coupler, frame);
+        } else {
+            g.barker = CP[first_equal_to(g.shortest)];
+        }
+        return g;
+    }
+    static const char* const GRASHOF[4] = {"GCCC", "GCRR", "GRCR", "GRRC"};
+    g.barker = GRASHOF[first_equal_to(g.shortest)];
     return g;
 }
 

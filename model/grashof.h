@@ -21,6 +21,17 @@ struct Grashof {
     double shortest = 0, longest = 0;  // s and l
     double other1 = 0, other2 = 0;     // p and q, the two others, shorter first
     LinkageType type = LinkageType::cannot_assemble;
+    // The links that turn fully relative to the frame: in a Grashof chain (change point
+    // included) a shortest link turns fully against every other, so each turns when the frame
+    // is a shortest link, otherwise the shortest ones alone; in a triple rocker none does.
+    bool crank_turns = false, coupler_turns = false, rocker_turns = false;
+    // Barker's code, with L1 = frame, L2 = crank, L3 = coupler, L4 = rocker: GCCC, GCRR, GRCR,
+    // GRRC by the shortest link of a Grashof chain; CCC, CRR, RCR, RRC by the shortest link of a
+    // change point, CP2 for two pairs of equal links, CP3 for four; RRR1 to RRR4 by the longest
+    // link of a triple rocker; "" when it cannot be assembled.
+    const char* barker = "";
+    // For CP2: whether the equal links are opposite ones (crank and rocker, coupler and frame).
+    bool opposite_pairs = false;
 };
 
 // The Grashof sums and the type of the linkage with these lengths. Equalities hold within

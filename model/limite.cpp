@@ -7,13 +7,12 @@
 
 #include "model/cinematica.h"
 #include "model/grashof.h"
-#include "model/mecanism.h"
 #include "model/pozitie.h"
+#include "model/solve.h"
 
 namespace {
 constexpr double TWO_PI = 2 * std::numbers::pi;
 
-bool closes(double teta) { return solve_pose(teta).outcome == Outcome::assembled; }
 
 // Narrows [lo, hi], across which pred changes, to two neighbouring doubles; returns the end
 // where pred holds.
@@ -34,8 +33,9 @@ double bisect(double lo, double hi, Pred pred) {
 
 // The in-line angle found from the lengths, moved onto the angle where the solver's delta
 // changes sign; a touch stays where it is.
-InLine polish(double teta, bool folded, bool touch) {
+InLine polish(const Linkage& g, double teta, bool folded, bool touch) {
     InLine p{teta, folded, touch};
+    auto closes = [&](double x) { return solve(g, x).outcome == Outcome::assembled; };
     if (touch) return p;
     for (double h : {1e-9, 1e-7, 1e-5}) {
         const double lo = teta - h, hi = teta + h;
@@ -48,7 +48,10 @@ InLine polish(double teta, bool folded, bool touch) {
 }
 }  // namespace
 
-CrankRange crank_range() {
+CrankRange crank_range() { return crank_range(current_linkage()); }
+
+CrankRange crank_range(const Linkage& g) {
+    const double l1 = g.l1, l2 = g.l2, l3 = g.l3, d = g.d;
     CrankRange r;
     const double tol = LENGTH_TOL * (l1 + l2 + l3 + d);
     // |A P2| runs from smin (crank angle 0) to smax (pi); the linkage closes where it lies
@@ -76,20 +79,24 @@ CrankRange crank_range() {
         // Law of cosines in the triangle P1, A, P2.
         const double c = std::clamp((l1 * l1 + d * d - s * s) / (2 * l1 * d), -1.0, 1.0);
         const double teta = std::acos(c);
-        r.at[r.count++] = polish(teta, folded, false);
-        r.at[r.count++] = polish(TWO_PI - teta, folded, false);
+        r.at[r.count++] = polish(g, teta, folded, false);
+        r.at[r.count++] = polish(g, TWO_PI - teta, folded, false);
     }
     for (int i = 1; i < r.count; ++i)
         for (int j = i; j > 0 && r.at[j].teta < r.at[j - 1].teta; --j) std::swap(r.at[j], r.at[j - 1]);
     return r;
 }
 
-int rocker_limits(RockerLimit* out, int max) {
-    // sin(teta2 - teta1) has the sign of w3 for a crank turning counter-clockwise, and its
-    // roots are the poses with crank and coupler in line.
-    auto g = [](double teta, bool& ok) {
-        const Pose p = solve_pose(teta);
-        const Kinematics k = kinematics(p, 1, 0);
+int rocker_limits(RockerLimit* out, int max) { return rocker_limits(current_linkage(), out, max); }
+
+int rocker_limits(const Linkage& link, RockerLimit* out, int max) {
+    const double l1 = link.l1, l2 = link.l2;
+    // sin(teta2 - teta1) has the sign of w3 for a crank turning counter-clockwise on the open
+    // branch (the opposite on the crossed one), and its roots are the poses with crank and
+    // coupler in line.
+    auto g = [&](double teta, bool& ok) {
+        const Pose p = solve(link, teta);
+        const Kinematics k = kinematics(link, p, 1, 0);
         ok = k.regular;
         return std::sin(k.teta2 - p.tr);
     };
@@ -114,7 +121,7 @@ int rocker_limits(RockerLimit* out, int max) {
             const double at = g(root, fine);
             // A jump of the rates across a change point changes the sign without a root.
             if (all_ok && fine && std::fabs(at) < 1e-9) {
-                const Pose p = solve_pose(root);
+                const Pose p = solve(link, root);
                 RockerLimit& lim = out[count++];
                 lim.teta = root < TWO_PI ? root : 0;
                 lim.teta3 = unghi(p.P2, p.B);

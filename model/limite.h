@@ -1,9 +1,11 @@
 // The special poses of the program's linkage over one turn of the crank, found by solving: the
 // crank angles where coupler and rocker fall in line (the limits of the crank's range, or a
 // change point), and the rocker's limit positions where crank and coupler fall in line (w3 = 0).
-// Only the solver's branch counts: B is always its upper intersection. Relies on the position
-// solver, the kinematics and the current lengths.
+// Only the linkage's branch counts (for the program's solver, B is always its upper
+// intersection). Relies on the position solvers, the kinematics and the linkage value.
 #pragma once
+
+#include "model/linkage.h"
 
 // A crank angle at which coupler and rocker lie in line.
 struct InLine {
@@ -24,9 +26,11 @@ struct CrankRange {
     InLine at[4];
 };
 
-// The crank's range with the current lengths. Each limit is where the solver's delta changes
-// sign, to the last bit of the angle: found from the triangle A, P2, B in line and then
-// bisected on the sign of delta itself.
+// The crank's range of linkage g. Each limit is where the solver's delta changes sign, to the
+// last bit of the angle: found from the triangle A, P2, B in line and then bisected on the
+// sign of delta itself. The in-line poses are where the two branches meet.
+CrankRange crank_range(const Linkage& g);
+// The same with the current lengths.
 CrankRange crank_range();
 
 // A limit position of the rocker: crank and coupler in line, so the rocker stands still.
@@ -36,7 +40,9 @@ struct RockerLimit {
     bool folded = false;  // coupler over the crank, |P1 B| = |l2 - l1|; else stretched
 };
 
-// The rocker's limit positions on the solver's branch, by increasing crank angle: the roots
+// The rocker's limit positions on the linkage's branch, by increasing crank angle: the roots
 // of sin(teta2 - teta1) bisected from a scan of the closing poses. Returns how many (at most
 // max) were written.
+int rocker_limits(const Linkage& g, RockerLimit* out, int max);
+// The same with the current lengths.
 int rocker_limits(RockerLimit* out, int max);

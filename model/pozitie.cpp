@@ -8,7 +8,10 @@
 double tetamin = TETAMIN_NONE;
 double tetamax = TETAMAX_NONE;
 
-Pose solve_pose(double teta) {
+Pose solve_pose(double teta) { return solve_pose(teta, l1, l2, l3, d); }
+
+// The lengths take the names of the parameters, so that the expressions read as the solver's.
+Pose solve_pose(double teta, double l1, double l2, double l3, double d) {
     Pose p;
     // The crank angle is reduced to one turn before use; the caller keeps teta for display.
     p.tr = std::fmod(teta, DOI_PI);

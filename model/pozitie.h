@@ -18,6 +18,7 @@ inline constexpr double DOI_PI = 6.2831853;
 
 enum class Outcome {
     degenerate,     // Ax equals d exactly: the chord of the two circles cannot be solved for x
+    coincident,     // A = P2 (the general solver): the two circles share their centre
     not_assembled,  // delta < 0 (or not a number): the circles do not meet
     assembled,      // delta >= 0: B found
 };
@@ -35,6 +36,8 @@ struct Pose {
 
 // Solves the linkage at crank angle teta (not reduced) with the current lengths.
 Pose solve_pose(double teta);
+// The same solver with the lengths given: crank, coupler, rocker, frame.
+Pose solve_pose(double teta, double crank, double coupler, double rocker, double frame);
 
 // Widens [tetamin, tetamax] to include tr; called for assembled poses once B is drawn.
 void track_range(double tr);

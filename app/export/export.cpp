@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/export/analysis_runs.h"
 #include "app/export/atomic_file.h"
 #include "app/export/csv.h"
 #include "app/export/frame_dir.h"
@@ -171,21 +172,14 @@ bool writes_frame_name(const ExportOptions& o, std::string_view name) {
            png_frame_name(frame, expected, sizeof expected) && name == expected;
 }
 
-// "N = 2": how a run is named in a chart.
-std::string run_label(double n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "N = %g", n);
-    return buf;
-}
-
 // The chart's setup: its columns, a title naming the run or the sweep, a label per run.
-ChartSetup chart_setup(const ExportOptions& o, const std::vector<double>& ns) {
+ChartSetup chart_setup(const ExportOptions& o, const std::vector<AnalysisRun>& runs) {
     ChartSetup setup;
     setup.path = o.plot_path;
     setup.x = o.plot_x;
     setup.y = o.plot_y;
     setup.sweep = o.sweep > 0;
-    for (double n : ns) setup.run_labels.push_back(run_label(n));
+    for (const AnalysisRun& r : runs) setup.run_labels.push_back(r.label);
     char title[160];
     if (setup.sweep) {
         std::snprintf(title, sizeof title, "Crank-angle sweep every %g deg at w1 = %g rad/s", o.sweep, o.w1);
@@ -193,20 +187,18 @@ ChartSetup chart_setup(const ExportOptions& o, const std::vector<double>& ns) {
         std::snprintf(title, sizeof title, "Time run of %ld frames at %g frames/s", o.frames, o.fps);
     }
     setup.title = title;
-    if (ns.size() == 1) setup.title += ", " + setup.run_labels[0];
+    if (runs.size() == 1) setup.title += ", " + setup.run_labels[0];
     return setup;
 }
 
-// The sweep of every run: each N with its lengths, every crank angle k * step.
-bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<double>& ns) {
+// The sweep of every run: each linkage, every crank angle k * step.
+bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<AnalysisRun>& runs) {
     const long rows = sweep_rows(o.sweep);
-    for (std::size_t r = 0; r < ns.size(); ++r) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
         restore_start_state();
-        N = ns[r];
-        init_calcule();
         for (long k = 0; k < rows; ++k) {
             TableRow row;
-            sweep_row(static_cast<double>(k) * o.sweep, o.w1, static_cast<int>(r) + 1, row);
+            sweep_row(runs[r].linkage, runs[r].n, static_cast<double>(k) * o.sweep, o.w1, static_cast<int>(r) + 1, row);
             errno = 0;
             if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
                 out.error = write_failed(o.csv_path, errno);
@@ -260,8 +252,9 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         }
         ns.push_back(n);
     }
+    const std::vector<AnalysisRun> analysis = analysis_runs(o, ns);
     if (o.summary) {
-        for (double n : ns) result.summary += linkage_summary(n, o.w1);
+        for (const AnalysisRun& r : analysis) result.summary += linkage_summary(r, o.w1);
     }
     const bool sweep = o.sweep > 0;
     if (!sweep && !wants_time_run(o)) return result;
@@ -269,7 +262,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     Outputs out;
     out.o = &o;
     out.observer = observer;
-    const long runs = static_cast<long>(o.n_texts.size());
+    const long runs = run_count(o);
     out.progress = std::make_unique<Progress>(sweep ? 0 : o.frames * runs, progress && !sweep);
 
     auto failed = [&](const std::string& why) {
@@ -312,11 +305,11 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
         out.plot = std::make_unique<Plot>();
         const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
-        if (!out.plot->begin(chart_setup(o, ns), points)) return failed(out.plot->error());
+        if (!out.plot->begin(chart_setup(o, analysis), points)) return failed(out.plot->error());
     }
 
     if (sweep) {
-        if (!run_sweeps(out, o, ns)) return failed(out.error);
+        if (!run_sweeps(out, o, analysis)) return failed(out.error);
     } else {
         for (long r = 0; r < runs; ++r) {
             RunSettings rs;

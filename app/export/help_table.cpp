@@ -31,8 +31,19 @@ constexpr HelpEntry OPTIONS[] = {
      "instead of the time run, one row per crank angle 0, STEP, 2*STEP ... below 360 degrees, "
      "at the constant crank speed --w1 and no crank acceleration; 0 < STEP <= 90"},
     {"--w1", "W", "rad/s",
-     "crank speed of --sweep and --summary, finite and not zero, its sign the sense of rotation "
-     "(default 1)"},
+     "crank speed of --sweep and --summary, not zero and |W| at most 1e130, its sign the sense of "
+     "rotation (default 1): up to that bound every value of a pose that is not singular is finite "
+     "for lengths from 1e-6 to 1e6 m"},
+    {"--lengths", "L1,L2,L3,D", "m",
+     "a linkage of its own instead of the N family, with --sweep or --summary: crank l1, coupler "
+     "l2, rocker l3 and frame d, each from 1e-6 to 1e6 m, the longest at most 1e6 times the "
+     "shortest and shorter than the other three together; repeated, one run each; not with --N"},
+    {"--coupler", "P,Q", "m",
+     "the coupler point C in the coupler's own frame: P along A->B from A, Q to its left, each "
+     "at most 1e6 m in size (default C = B), with --sweep or --summary"},
+    {"--branch", "open|crossed|both", "",
+     "the branch of each --lengths linkage: open puts B to the left of the line from A to P2, "
+     "crossed to its right; both runs each linkage on each, its open run first (default open)"},
     {"--summary", "", "",
      "print for each --N the lengths, the Grashof sums and linkage type, the crank's range, the "
      "rocker's swing and limit positions, the extreme transmission angles and the largest |w3| "
@@ -51,7 +62,8 @@ constexpr HelpEntry OPTIONS[] = {
 // The columns both tables share, defined once.
 constexpr HelpEntry TETA3{"teta3", "", "rad", "rocker angle unghi(P2, B)"};
 constexpr HelpEntry OUTCOME{"outcome", "", "",
-                            "assembled, not_assembled (the circles do not meet) or degenerate (Ax = d)"};
+                            "assembled, not_assembled (the circles do not meet), degenerate (Ax = d, the "
+                            "program's solver) or coincident (A = P2, the general solver)"};
 constexpr HelpEntry DELTA{"delta", "", "m^2", "discriminant of the solver's quadratic in the y of B"};
 constexpr HelpEntry AX{"Ax", "", "m", "crank pin A, x"};
 constexpr HelpEntry AY{"Ay", "", "m", "crank pin A, y"};
@@ -72,6 +84,22 @@ constexpr HelpEntry ABX{"aBx", "", "m/s^2", "acceleration of B, x"};
 constexpr HelpEntry ABY{"aBy", "", "m/s^2", "acceleration of B, y"};
 constexpr HelpEntry MU{"mu", "", "rad", "transmission angle between coupler and rocker at B, 0 to pi"};
 constexpr HelpEntry RUN{"run", "", "", "1, 2, ... for the values of --N in the order given"};
+// The columns after the run, the same in both tables.
+constexpr HelpEntry CX{"Cx", "", "m", "coupler point C, x (C = B unless --coupler; whenever assembled)"};
+constexpr HelpEntry CY{"Cy", "", "m", "coupler point C, y"};
+constexpr HelpEntry VCX{"vCx", "", "m/s", "velocity of C, x"};
+constexpr HelpEntry VCY{"vCy", "", "m/s", "velocity of C, y"};
+constexpr HelpEntry ACX{"aCx", "", "m/s^2", "acceleration of C, x"};
+constexpr HelpEntry ACY{"aCy", "", "m/s^2", "acceleration of C, y"};
+constexpr HelpEntry I24X{"I24x", "", "m",
+                         "instant centre I24 of crank and rocker, where line AB meets the frame line, x: "
+                         "P1-I24 / P2-I24 = w3s / w1, signed; empty beyond a million longest links from P1"};
+constexpr HelpEntry I24Y{"I24y", "", "m", "instant centre I24, y (0)"};
+constexpr HelpEntry TETA2_DEG{"teta2_deg", "", "deg", "coupler angle unghi(A, B) in degrees (whenever assembled)"};
+constexpr HelpEntry TETA3_DEG{"teta3_deg", "", "deg", "rocker angle unghi(P2, B) in degrees (whenever assembled)"};
+constexpr HelpEntry MU_DEG{"mu_deg", "", "deg", "transmission angle mu in degrees"};
+constexpr HelpEntry BRANCH{"branch", "", "",
+                           "open or crossed: B to the left or to the right of the line from A to P2 (text)"};
 
 constexpr HelpEntry TIME[] = {
     {"frame", "", "", "frame number, from 1"},
@@ -110,19 +138,25 @@ constexpr HelpEntry TIME[] = {
     ABY,
     MU,
     RUN,
+    CX, CY, VCX, VCY, ACX, ACY, I24X, I24Y, TETA2_DEG, TETA3_DEG, MU_DEG, BRANCH,
 };
 
 constexpr HelpEntry SWEEP[] = {
     {"teta", "", "rad", "crank angle, teta_deg in radians"},
     {"teta_deg", "", "deg", "crank angle k*STEP"},
     OUTCOME,
-    DELTA,
+    {"delta", "", "m^2 | m^4",
+     "with --N the discriminant of the program's quadratic in the y of B (m^2); with --lengths the "
+     "general solver's, 16 times the squared area of the triangle A, P2, B (m^4); below 0 where "
+     "the circles do not meet"},
     AX,
     AY,
     BX,
     BY,
-    IX,
-    IY,
+    {"Ix", "", "m",
+     "instant centre I (I13) of the coupler, x: with --N as the program finds it, with --lengths "
+     "where the crank line meets the rocker line, empty beyond a million longest links from P1"},
+    {"Iy", "", "m", "instant centre I (I13) of the coupler, y"},
     {"teta2", "", "rad", "coupler angle unghi(A, B)"},
     TETA3,
     {"w1", "", "rad/s", "angular velocity of the crank, --w1"},
@@ -137,9 +171,13 @@ constexpr HelpEntry SWEEP[] = {
     ABX,
     ABY,
     MU,
-    N_COL,
-    RUN,
+    {"N", "", "", "the parameter N (empty with --lengths)"},
+    {"run", "", "",
+     "1, 2, ... for the runs in the order given, with --branch both each linkage's open run "
+     "before its crossed one"},
+    CX, CY, VCX, VCY, ACX, ACY, I24X, I24Y, TETA2_DEG, TETA3_DEG, MU_DEG, BRANCH,
 };
+
 }  // namespace
 
 std::span<const HelpEntry> export_options() { return OPTIONS; }

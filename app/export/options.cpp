@@ -13,6 +13,8 @@
 #include <limits>
 
 #include "app/export/help_table.h"
+#include "model/grashof.h"
+#include "model/linkage.h"
 
 namespace {
 bool parse_count(const std::string& text, long lo, long hi, long& out) {
@@ -30,10 +32,55 @@ bool parse_real(const std::string& text, double lo, double hi, double& out) {
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == nullptr || *end != '\0' || !std::isfinite(v) || v < lo || v > hi)
+    // strtod reports a value below the normal range (1e-310) as a range error, yet returns it
+    // exactly as far as it goes: only an overflow, or an underflow to zero, is refused.
+    const bool range_error = errno == ERANGE && (std::isinf(v) || v == 0);
+    if ((errno != 0 && errno != ERANGE) || range_error || end == nullptr || *end != '\0' || !std::isfinite(v) ||
+        v < lo || v > hi)
         return false;
     out = v;
     return true;
+}
+
+// Numbers separated by commas, exactly `count` of them, each by parse_real.
+bool parse_reals(const std::string& text, int count, double lo, double hi, double* out) {
+    std::size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == count - 1)) return false;
+        if (!parse_real(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), lo, hi, out[i]))
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Why a linkage of these lengths is refused, or "" when it closes as the crank turns.
+std::string lengths_refusal(const std::array<double, 4>& l) {
+    const double shortest = std::min({l[0], l[1], l[2], l[3]});
+    const double longest = std::max({l[0], l[1], l[2], l[3]});
+    char buf[200];
+    if (longest > MAX_LENGTH_RATIO * shortest) {
+        std::snprintf(buf, sizeof buf, "the longest link (%g m) is more than 1e6 times the shortest (%g m)", longest,
+                      shortest);
+        return buf;
+    }
+    const Grashof g = grashof(l[0], l[1], l[2], l[3]);
+    if (g.type != LinkageType::cannot_assemble) return "";
+    const double others = g.shortest + g.other1 + g.other2;
+    const double tol = LENGTH_TOL * (others + g.longest);
+    if (g.longest > others + tol) {
+        std::snprintf(buf, sizeof buf,
+                      "the linkage closes at no crank angle: the longest link (%g m) is longer than the other "
+                      "three together (%g m)",
+                      g.longest, others);
+    } else {
+        std::snprintf(buf, sizeof buf,
+                      "the linkage closes only in one flat pose, all links in line: the longest link (%g m) "
+                      "equals the other three together",
+                      g.longest);
+    }
+    return buf;
 }
 
 std::string bad_value(const std::string& opt, const std::string& value, const char* expected) {
@@ -106,8 +153,14 @@ std::string build_usage() {
             "sweep) need a pose that closes and is not singular: a pose counts as singular when "
             "coupler and rocker are within a microradian of one line, |sin(teta3 - teta2)| < "
             "1e-6, where the loop equations cannot give them. Rates and accelerations of the time "
-            "run also need t > 0. B is always the upper of the two intersections, as on the "
-            "screen.");
+            "run also need t > 0. With --N, B is the upper of the two intersections, as on the "
+            "screen; with --lengths it lies on the run's branch.");
+    u += "\n";
+    wrapped(u, 0, 0,
+            "Numbering: the program's names number the crank 1, the coupler 2 and the rocker 3 (l1 "
+            "l2 l3, w1 w2 w3, teta2 the coupler, teta3 the rocker) and the frame is d. Instant "
+            "centres and Barker's codes use the textbook numbering: frame 1, crank 2, coupler 3, "
+            "rocker 4 (I13 is the coupler's centre I, I24 the crank's against the rocker).");
     u += "\n";
     wrapped(u, 0, 0,
             "Output files: FILE '-' is standard output; a device or a FIFO (/dev/stdout, a named "
@@ -133,6 +186,11 @@ bool wants_time_run(const ExportOptions& o) {
     if (o.sweep > 0) return false;
     return !o.summary || !o.csv_path.empty() || !o.plot_path.empty() || !o.png_dir.empty() ||
            !o.gif_path.empty() || !o.rows_path.empty();
+}
+
+long run_count(const ExportOptions& o) {
+    if (o.lengths.empty()) return static_cast<long>(o.n_texts.size());
+    return static_cast<long>(o.lengths.size()) * (o.branch == BranchChoice::both ? 2 : 1);
 }
 
 long sweep_rows(double step) {
@@ -165,7 +223,7 @@ bool plot_extension_ok(const std::string& path) {
 
 // Whether a name is a column of the table the chart is drawn from, and holds numbers.
 bool numeric_column(const std::string& name, bool sweep) {
-    if (name == "outcome") return false;
+    if (name == "outcome" || name == "branch") return false;
     for (const HelpEntry& e : sweep ? sweep_columns() : time_columns())
         if (name == e.name) return true;
     return false;
@@ -198,6 +256,26 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
         message = "--w1 is the crank speed of --sweep and --summary: give one of them";
         return false;
     }
+    for (const char* opt : {"--lengths", "--coupler", "--branch"}) {
+        if (!was_given(opt)) continue;
+        if (wants_time_run(o)) {
+            message = std::string(opt) + " cannot be used with a time run: the time run is the program's own "
+                                         "motion: use --N (or give --sweep or --summary)";
+            return false;
+        }
+    }
+    if (!o.lengths.empty() && was_given("--N")) {
+        message = "--lengths cannot be used with --N: each gives the linkages of the runs";
+        return false;
+    }
+    if (was_given("--branch") && o.lengths.empty()) {
+        message = "--branch needs --lengths: the --N runs are the program's own linkage, on the open branch";
+        return false;
+    }
+    if (run_count(o) > MAX_RUNS) {
+        message = "too many runs: at most 100 (each --lengths is one run per branch)";
+        return false;
+    }
     if (o.plot_path.empty()) {
         for (const char* opt : {"--plot-x", "--plot-y"})
             if (was_given(opt)) {
@@ -211,15 +289,18 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
         return false;
     }
     const std::string& x = o.plot_x;
-    const bool x_ok = sweep ? (x == "teta_deg" || x == "teta") : (x == "t" || x == "teta" || x == "tr");
-    if (!x_ok) {
-        message = "bad value '" + x + "' for --plot-x: expected " +
-                  (sweep ? "teta_deg or teta in a sweep" : "t, teta or tr (teta_deg in a sweep)");
+    if (x == "outcome" || x == "branch") {
+        message = "bad value '" + x + "' for --plot-x: a column of text cannot be drawn";
+        return false;
+    }
+    if (!numeric_column(x, sweep)) {
+        message = "bad value '" + x + "' for --plot-x: not a column of the " + (sweep ? "sweep" : "time run") +
+                  " (see --help)";
         return false;
     }
     for (const auto& y : o.plot_y) {
-        if (y == "outcome") {
-            message = "bad value 'outcome' for --plot-y: a column of text cannot be drawn";
+        if (y == "outcome" || y == "branch") {
+            message = "bad value '" + y + "' for --plot-y: a column of text cannot be drawn";
             return false;
         }
         if (!numeric_column(y, sweep)) {
@@ -228,7 +309,7 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
             return false;
         }
     }
-    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * static_cast<long>(o.n_texts.size());
+    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * run_count(o);
     if (points > MAX_PLOT_POINTS) {
         message = "a chart holds at most 2000000 points over all its runs: ask for fewer frames, rows or runs";
         return false;
@@ -328,8 +409,46 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             }
             o.sweep = step;
         } else if (opt == "--w1") {
-            if (!parse_real(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), o.w1) || o.w1 == 0) {
-                message = bad_value(opt, value, "a finite number of rad/s other than 0");
+            if (!parse_real(value, -MAX_W1, MAX_W1, o.w1) || o.w1 == 0) {
+                message = bad_value(opt, value,
+                                    "a number of rad/s other than 0, at most 1e130 in size (the bound that "
+                                    "keeps every value finite)");
+                return ParseResult::error;
+            }
+        } else if (opt == "--lengths") {
+            std::array<double, 4> l{};
+            if (!parse_reals(value, 4, MIN_LENGTH, MAX_LENGTH, l.data())) {
+                message = bad_value(opt, value, "four lengths L1,L2,L3,D in metres, each from 1e-6 to 1e6");
+                return ParseResult::error;
+            }
+            const std::string why = lengths_refusal(l);
+            if (!why.empty()) {
+                message = "bad value '" + value + "' for --lengths: " + why;
+                return ParseResult::error;
+            }
+            if (static_cast<int>(o.lengths.size()) >= MAX_RUNS) {
+                message = "too many --lengths: at most 100 runs";
+                return ParseResult::error;
+            }
+            o.lengths.push_back(l);
+        } else if (opt == "--coupler") {
+            double c[2] = {0, 0};
+            if (!parse_reals(value, 2, -MAX_LENGTH, MAX_LENGTH, c)) {
+                message = bad_value(opt, value, "two numbers P,Q in metres, each at most 1e6 in size");
+                return ParseResult::error;
+            }
+            o.coupler = true;
+            o.coupler_p = c[0];
+            o.coupler_q = c[1];
+        } else if (opt == "--branch") {
+            if (value == "open") {
+                o.branch = BranchChoice::open;
+            } else if (value == "crossed") {
+                o.branch = BranchChoice::crossed;
+            } else if (value == "both") {
+                o.branch = BranchChoice::both;
+            } else {
+                message = bad_value(opt, value, "open, crossed or both");
                 return ParseResult::error;
             }
         } else if (opt == "--jobs") {
@@ -382,6 +501,8 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     }
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;
+    // Free linkages replace the N family's default run.
+    if (!o.lengths.empty()) o.n_texts.clear();
     if (!jobs_given) o.jobs = static_cast<int>(std::min<long>(available_cores(), MAX_JOBS));
     return ParseResult::run;
 }

@@ -3,6 +3,7 @@
 // CSV, rows transcript, chart). Relies on the key script parser and the help table.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ inline constexpr int MAX_SCALE = 4;
 // Encoder threads of --jobs: a bounded pool (two frames in memory per thread), whatever is asked.
 inline constexpr long MAX_JOBS = 64;
 
+// Which branch or branches each --lengths linkage runs on.
+enum class BranchChoice { open, crossed, both };
+
 struct ExportOptions {
     std::vector<std::string> n_texts = {"2.0"};  // typed into the dialogue, one run each
     long frames = 600;           // frames to run
@@ -36,7 +40,13 @@ struct ExportOptions {
     std::string rows_path;       // "" = no rows transcript
     int scale = 1;               // each pixel of PNG and GIF frames as a scale x scale block
     double sweep = 0;            // crank-angle step of the sweep in degrees; 0 = the time run
-    double w1 = 1;               // crank speed of the sweep and the summary, rad/s
+    double w1 = 1;               // crank speed of the sweep and the summary, rad/s, |w1| <= MAX_W1
+    // Free linkages (crank, coupler, rocker, frame in metres), each checked to close, one run
+    // each per branch; when given, there is no --N run.
+    std::vector<std::array<double, 4>> lengths;
+    bool coupler = false;        // --coupler given: C at (coupler_p, coupler_q) in the coupler's frame
+    double coupler_p = 0, coupler_q = 0;
+    BranchChoice branch = BranchChoice::open;
     bool summary = false;        // print the summary of each N
     std::string plot_path;       // "" = no chart
     std::string plot_x;          // x column of the chart (t, or teta_deg in a sweep)
@@ -47,6 +57,9 @@ struct ExportOptions {
 
 // Whether the options ask for the time run: not a sweep, and not a summary with nothing to write.
 bool wants_time_run(const ExportOptions& o);
+
+// Runs of the export: one per --N, or one per --lengths and branch.
+long run_count(const ExportOptions& o);
 
 // Rows of a sweep of the given step: k = 0, 1, ... while k * step < 360.
 long sweep_rows(double step);

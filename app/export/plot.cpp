@@ -140,22 +140,24 @@ bool Plot::begin(const ChartSetup& setup, long points) {
         error_ = "cannot draw '" + setup.path + "': expected a file name ending in .svg, .pdf or .png";
         return false;
     }
-    if (column_entry(setup.x, setup.sweep) == nullptr || !column_of(setup.x.c_str(), x_) || x_ == Col::outcome) {
+    if (column_entry(setup.x, setup.sweep) == nullptr || !column_of(setup.x.c_str(), x_) || text_column(x_)) {
         error_ = "cannot draw against '" + setup.x + "': not a column of numbers";
         return false;
     }
     y_.clear();
     for (const auto& name : setup.y) {
         Col c;
-        if (column_entry(name, setup.sweep) == nullptr || !column_of(name.c_str(), c) || c == Col::outcome) {
+        if (column_entry(name, setup.sweep) == nullptr || !column_of(name.c_str(), c) || text_column(c)) {
             error_ = "cannot draw '" + name + "': not a column of numbers";
             return false;
         }
         y_.push_back(c);
     }
+    param_ = setup.sweep ? Col::teta : Col::t;
     capacity_ = std::max(points, 0L);
     const auto n = static_cast<std::size_t>(capacity_);
     xs_.assign(n, 0);
+    params_.assign(n, 0);
     ys_.assign(n * y_.size(), 0);
     runs_.assign(n, 0);
     return true;
@@ -166,6 +168,7 @@ void Plot::add(const TableRow& row) {
     const auto i = static_cast<std::size_t>(count_++);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     xs_[i] = row.holds(x_) ? row.get(x_) : nan;
+    params_[i] = row.holds(param_) ? row.get(param_) : nan;
     for (std::size_t j = 0; j < y_.size(); ++j) ys_[i * y_.size() + j] = row.holds(y_[j]) ? row.get(y_[j]) : nan;
     runs_[i] = row.run;
 }
@@ -235,6 +238,23 @@ bool Plot::draw(std::FILE* out) {
     if (!has_y) ylo = 0, yhi = 1;
     open_range(xlo, xhi, 0);
     open_range(ylo, yhi, 0.05);
+    // Both axes lengths: one metre is as long across as up, the narrower range widened about
+    // its middle.
+    const HelpEntry* x_entry = column_entry(setup_.x, setup_.sweep);
+    const bool lengths = std::string(x_entry->unit) == "m" && !units.empty() &&
+                         std::all_of(units.begin(), units.end(), [](const std::string& u) { return u == "m"; });
+    if (lengths) {
+        const double per_x = (xhi / 2 - xlo / 2) / cw, per_y = (yhi / 2 - ylo / 2) / ch;
+        if (per_x > per_y) {
+            const double mid = ylo / 2 + yhi / 2, h = per_x * ch;
+            ylo = mid - h;
+            yhi = mid + h;
+        } else {
+            const double mid = xlo / 2 + xhi / 2, h = per_y * cw;
+            xlo = mid - h;
+            xhi = mid + h;
+        }
+    }
     const double xh = xhi / 2 - xlo / 2, yh = yhi / 2 - ylo / 2;
     auto px = [&](double x) { return left + (x / 2 - xlo / 2) / xh * cw; };
     auto py = [&](double y) { return bottom - (y / 2 - ylo / 2) / yh * ch; };
@@ -291,8 +311,8 @@ bool Plot::draw(std::FILE* out) {
         show_text(cr, left + cw / 2, top + ch / 2, "no value was computed", 0.5);
     }
 
-    // The curves, each one stroke: a move-to starts every stretch of values; a missing value, x
-    // going back (a new turn, a reset) and a new run end it. A stretch of one point shows as a
+    // The curves, each one stroke: a move-to starts every stretch of values; a missing value, the
+    // time or the crank angle going back (a reset) and a new run end it. A stretch of one point shows as a
     // dot through the round caps.
     cairo_save(cr);
     cairo_rectangle(cr, left - 2, top - 2, cw + 4, ch + 4);
@@ -301,6 +321,8 @@ bool Plot::draw(std::FILE* out) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     const double dash[] = {6, 3};
+    // x itself an angle or a time: it going back (a new turn of tr) ends a stretch as well.
+    const bool x_is_order = x_ == Col::t || x_ == Col::teta || x_ == Col::tr || x_ == Col::teta_deg;
     for (std::size_t j = 0; j < ny; ++j) {
         for (int r = 0; r < runs; ++r) {
             const int s = static_cast<int>(j) * runs + r;
@@ -308,7 +330,7 @@ bool Plot::draw(std::FILE* out) {
             cairo_set_source_rgb(cr, c.r, c.g, c.b);
             cairo_set_dash(cr, dash, s / COLOUR_COUNT % 2 == 1 ? 2 : 0, 0);
             bool open = false;
-            double last_x = 0;
+            double last = 0, last_x = 0;
             for (long i = 0; i < count_; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 const double x = xs_[k], y = ys_[k * ny + j];
@@ -316,12 +338,14 @@ bool Plot::draw(std::FILE* out) {
                     open = false;
                     continue;
                 }
-                if (open && x < last_x) open = false;
+                const double order = params_[k];
+                if (open && (!(order >= last) || (x_is_order && x < last_x))) open = false;
                 if (!open) {
                     cairo_move_to(cr, px(x), py(y));
                     open = true;
                 }
                 cairo_line_to(cr, px(x), py(y));
+                last = order;
                 last_x = x;
             }
             cairo_stroke(cr);

@@ -1,6 +1,7 @@
-// Line charts of the time run or the sweep: the chosen columns of every row against x, one curve
-// per column and run, with axes, ticks, labels with units and a legend, and gaps wherever a
-// value is missing or x goes back. Drawn with Cairo as SVG, PDF or PNG by the file's extension
+// Line charts of the time run or the sweep: the chosen columns of every row against x (any
+// numeric column), one curve per column and run, with axes, ticks, labels with units and a
+// legend, gaps wherever a value is missing or the time or crank angle goes back, and equal
+// scales when both axes are lengths (a coupler curve: Cx against Cy). Drawn with Cairo as SVG, PDF or PNG by the file's extension
 // into a stream (the export's atomic file). The points live in storage reserved once before the
 // rows come. Relies on Cairo (with fontconfig and a DejaVu font) and the table rows.
 #pragma once
@@ -40,7 +41,10 @@ private:
     std::vector<Col> y_;
     long capacity_ = 0;
     long count_ = 0;
+    Col param_ = Col::t;       // the table's own order (t, or teta in a sweep): a curve breaks
+                               // where it goes back
     std::vector<double> xs_;   // x of each row, NaN when missing
+    std::vector<double> params_;  // the order column of each row
     std::vector<double> ys_;   // the curves' values, row after row, NaN when missing
     std::vector<int> runs_;    // the run of each row
     std::string error_;

@@ -8,6 +8,7 @@
 #include "model/cinematica.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
+#include "model/solve.h"
 #include "model/viteze.h"
 
 namespace {
@@ -18,30 +19,48 @@ constexpr const char* COL_NAMES[COL_COUNT] = {
     "frame", "t", "dt", "teta", "tr", "teta_deg", "Ax", "Ay", "outcome", "delta", "Bx", "By",
     "Ix", "Iy", "Xx", "Xy", "teta2", "w1", "vA", "w2", "vB", "w3", "teta3", "tetamin",
     "tetamax", "zoom", "N", "w2s", "w3s", "e1", "e2", "e3", "aAx", "aAy", "aBx", "aBy", "mu",
-    "run"};
+    "run", "Cx", "Cy", "vCx", "vCy", "aCx", "aCy", "I24x", "I24y", "teta2_deg", "teta3_deg",
+    "mu_deg", "branch"};
 
 const char* outcome_name(Outcome o) {
     switch (o) {
     case Outcome::degenerate: return "degenerate";
+    case Outcome::coincident: return "coincident";
     case Outcome::not_assembled: return "not_assembled";
     case Outcome::assembled: return "assembled";
     }
     return "";
 }
 
-// The closed-form values of a pose; rates and accelerations only when the crank has a rate.
+constexpr double DEGREES = 180 / std::numbers::pi;
+
+// The closed-form values of a pose; rates and accelerations only when the crank has a rate,
+// each on its own account.
 void kinematic_cells(TableRow& row, const Kinematics& k, bool rates) {
     const bool r = k.regular && rates;
-    row.set(Col::w2s, r, k.w2);
-    row.set(Col::w3s, r, k.w3);
+    row.set(Col::w2s, r && k.has_w2, k.w2);
+    row.set(Col::w3s, r && k.has_w3, k.w3);
     row.set(Col::e1, r, k.e1);
-    row.set(Col::e2, r, k.e2);
-    row.set(Col::e3, r, k.e3);
-    row.set(Col::aAx, r, k.aA.x);
-    row.set(Col::aAy, r, k.aA.y);
-    row.set(Col::aBx, r, k.aB.x);
-    row.set(Col::aBy, r, k.aB.y);
+    row.set(Col::e2, r && k.has_e2, k.e2);
+    row.set(Col::e3, r && k.has_e3, k.e3);
+    row.set(Col::aAx, r && k.has_aA, k.aA.x);
+    row.set(Col::aAy, r && k.has_aA, k.aA.y);
+    row.set(Col::aBx, r && k.has_aB, k.aB.x);
+    row.set(Col::aBy, r && k.has_aB, k.aB.y);
     row.set(Col::mu, k.regular, k.mu);
+    // The columns that come after the run: positions and angles wherever the pose is
+    // assembled, C's rates where the pose is regular.
+    row.set(Col::Cx, k.assembled, k.C.x);
+    row.set(Col::Cy, k.assembled, k.C.y);
+    row.set(Col::vCx, r && k.has_vC, k.vC.x);
+    row.set(Col::vCy, r && k.has_vC, k.vC.y);
+    row.set(Col::aCx, r && k.has_aC, k.aC.x);
+    row.set(Col::aCy, r && k.has_aC, k.aC.y);
+    row.set(Col::I24x, k.has_I24, k.I24.x);
+    row.set(Col::I24y, k.has_I24, k.I24.y);
+    row.set(Col::teta2_deg, k.assembled, k.teta2 * DEGREES);
+    row.set(Col::teta3_deg, k.assembled, k.teta3 * DEGREES);
+    row.set(Col::mu_deg, k.regular, k.mu * DEGREES);
 }
 
 struct Cells {
@@ -119,14 +138,19 @@ void time_row(const FrameRecord& rec, int run, TableRow& row) {
     const Kinematics k = kinematics(a.pose, motion_w1(a.t), motion_e1());
     kinematic_cells(row, k, a.t > 0);
     row.set(Col::run, true, run);
+    row.branch = branch_name(Branch::open);
 }
 
-void sweep_row(double teta_deg, double w1, int run, TableRow& row) {
+bool text_column(Col c) { return c == Col::outcome || c == Col::branch; }
+
+void sweep_row(const Linkage& g, double n, double teta_deg, double w1, int run, TableRow& row) {
     row = TableRow{};
     row.run = run;
+    row.branch = branch_name(g.branch);
+    const bool n_family = g.solver == Solver::program;
     const double teta = teta_deg * (std::numbers::pi / 180);
-    const Pose p = solve_pose(teta);
-    const bool solved = p.outcome != Outcome::degenerate;
+    const Pose p = solve(g, teta);
+    const bool solved = p.outcome != Outcome::degenerate && p.outcome != Outcome::coincident;
     const bool assembled = p.outcome == Outcome::assembled;
     row.outcome = outcome_name(p.outcome);
     row.set(Col::teta, true, teta);
@@ -136,20 +160,22 @@ void sweep_row(double teta_deg, double w1, int run, TableRow& row) {
     row.set(Col::delta, solved, p.delta);
     row.set(Col::Bx, assembled, p.B.x);
     row.set(Col::By, assembled, p.B.y);
+    const Kinematics k = kinematics(g, p, w1, 0);
     CPunct I;
-    const bool hasI = assembled && instant_centre(p.A, p.B, I);
+    // The N family's I as the program finds it; any other linkage's is I13.
+    const bool hasI = n_family ? assembled && instant_centre(p.A, p.B, I) : k.has_I13;
+    if (!n_family) I = k.I13;
     row.set(Col::Ix, hasI, I.x);
     row.set(Col::Iy, hasI, I.y);
-    const Kinematics k = kinematics(p, w1, 0);
     row.set(Col::teta2, assembled, k.teta2);
     row.set(Col::teta3, assembled, k.teta3);
     row.set(Col::w1, true, w1);
-    row.set(Col::vA, true, std::fabs(w1) * l1);
-    row.set(Col::vB, k.regular, std::hypot(k.vB.x, k.vB.y));
+    row.set(Col::vA, true, std::fabs(w1) * g.l1);
+    row.set(Col::vB, k.regular && k.has_vB, std::hypot(k.vB.x, k.vB.y));
     kinematic_cells(row, k, true);
     // The sweep's crank has no acceleration and no column for it.
     row.set(Col::e1, false, 0);
-    row.set(Col::N, true, N);
+    row.set(Col::N, n_family, n);
     row.set(Col::run, true, run);
 }
 
@@ -178,6 +204,8 @@ int table_format(const Layout& layout, const TableRow& row, char* buf, std::size
             std::snprintf(cell, sizeof cell, "%d", row.run);
         } else if (col == Col::outcome) {
             std::snprintf(cell, sizeof cell, "%s", row.outcome);
+        } else if (col == Col::branch) {
+            std::snprintf(cell, sizeof cell, "%s", row.branch);
         } else if (row.holds(col)) {
             std::snprintf(cell, sizeof cell, "%.17g", row.get(col));
         }

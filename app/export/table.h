@@ -10,12 +10,14 @@
 
 #include "app/export/frames.h"
 #include "app/export/help_table.h"
+#include "model/linkage.h"
 
 // Every quantity a column can hold, whichever table it appears in.
 enum class Col {
     frame, t, dt, teta, tr, teta_deg, Ax, Ay, outcome, delta, Bx, By, Ix, Iy, Xx, Xy, teta2,
     w1, vA, w2, vB, w3, teta3, tetamin, tetamax, zoom, N, w2s, w3s, e1, e2, e3, aAx, aAy, aBx,
-    aBy, mu, run, count
+    aBy, mu, run, Cx, Cy, vCx, vCy, aCx, aCy, I24x, I24y, teta2_deg, teta3_deg, mu_deg, branch,
+    count
 };
 inline constexpr int COL_COUNT = static_cast<int>(Col::count);
 
@@ -26,6 +28,7 @@ struct TableRow {
     double value[COL_COUNT] = {};
     bool has[COL_COUNT] = {};
     const char* outcome = "";  // the outcome column's text
+    const char* branch = "";   // the branch column's text
     long frame = 0;            // the frame column (time run)
     int run = 1;               // the run column
 
@@ -50,9 +53,14 @@ Layout layout_of(std::span<const HelpEntry> columns);
 // accelerations also need t > 0, as w1 does.
 void time_row(const FrameRecord& rec, int run, TableRow& row);
 
-// The row of crank angle teta_deg (degrees) at constant crank speed w1 and no crank
-// acceleration, with the current lengths, for run number run.
-void sweep_row(double teta_deg, double w1, int run, TableRow& row);
+// The row of crank angle teta_deg (degrees) of linkage g at constant crank speed w1 and no
+// crank acceleration, for run number run. With the program's solver it is the N family's row
+// (N the given n, I as the program finds it); with the general one N is empty, I is I13 and
+// delta the general solver's.
+void sweep_row(const Linkage& g, double n, double teta_deg, double w1, int run, TableRow& row);
+
+// Whether a column holds text (outcome, branch) rather than numbers.
+bool text_column(Col c);
 
 // The header line of a layout's columns, without the line end.
 int table_header(std::span<const HelpEntry> columns, char* buf, std::size_t size);

@@ -104,3 +104,43 @@ TEST(Grashof, ChangePointWhateverTheRoundingOfTheLengths) {
                      std::nextafter(2.0, 3.0), std::nextafter(2.0, 1.0)})
         EXPECT_EQ(program_type(n), LinkageType::change_point) << "N=" << n;
 }
+
+// Barker's code (L1 frame, L2 crank, L3 coupler, L4 rocker) and the links that turn fully
+// against the frame, for one linkage of each class.
+TEST(Grashof, BarkerCodesAndTheLinksThatTurn) {
+    struct Code {
+        const char* name;
+        double crank, coupler, rocker, frame;
+        const char* barker;
+        bool crank_turns, coupler_turns, rocker_turns;
+        bool opposite;
+    };
+    const Code cases[] = {
+        {"frame shortest", 7, 9, 6, 2, "GCCC", true, true, true, false},
+        {"crank shortest", 2, 7, 9, 6, "GCRR", true, false, false, false},
+        {"coupler shortest", 7, 2, 9, 6, "GRCR", false, true, false, false},
+        {"rocker shortest", 7, 9, 2, 6, "GRRC", false, false, true, false},
+        {"change point, frame shortest", 4, 5, 3, 2, "CCC", true, true, true, false},
+        {"change point, crank shortest (N = 2)", 0.5, 0.9, 0.8, 0.6, "CRR", true, false, false, false},
+        {"change point, coupler shortest", 4, 2, 5, 3, "RCR", false, true, false, false},
+        {"change point, rocker shortest", 4, 5, 2, 3, "RRC", false, false, true, false},
+        {"parallelogram", 1, 2, 1, 2, "CP2", true, false, true, true},
+        {"kite, l1 = d", 1, 2, 2, 1, "CP2", true, true, true, false},
+        {"kite, l1 = l2", 1, 1, 2, 2, "CP2", true, true, false, false},
+        {"rhombus", 1, 1, 1, 1, "CP3", true, true, true, false},
+        {"triple rocker, frame longest", 1, 1, 1, 2.9, "RRR1", false, false, false, false},
+        {"triple rocker, crank longest", 2.9, 1, 1, 1, "RRR2", false, false, false, false},
+        {"triple rocker, coupler longest (N = 5)", 0.5, 1.5, 1.1, 0.6, "RRR3", false, false, false, false},
+        {"triple rocker, rocker longest", 1, 1, 2.9, 1, "RRR4", false, false, false, false},
+        {"sum equal within rounding", 0.1 + 0.2, 0.7, 0.6, 0.4, "CRR", true, false, false, false},
+        {"cannot be assembled", 1, 1, 1, 3, "", false, false, false, false},
+    };
+    for (const Code& c : cases) {
+        const Grashof g = grashof(c.crank, c.coupler, c.rocker, c.frame);
+        EXPECT_STREQ(g.barker, c.barker) << c.name;
+        EXPECT_EQ(g.crank_turns, c.crank_turns) << c.name;
+        EXPECT_EQ(g.coupler_turns, c.coupler_turns) << c.name;
+        EXPECT_EQ(g.rocker_turns, c.rocker_turns) << c.name;
+        EXPECT_EQ(g.opposite_pairs, c.opposite) << c.name;
+    }
+}

@@ -145,6 +145,7 @@ unsigned outcome_of_last_frame() {
     const FrameAnalysis& f = last_analysis();
     switch (f.pose.outcome) {
     case Outcome::degenerate: return DEGENERATE;
+    case Outcome::coincident:  // the program's solver never gives it
     case Outcome::not_assembled: return NOT_ASSEMBLED;
     case Outcome::assembled: break;
     }

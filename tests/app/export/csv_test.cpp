@@ -24,9 +24,13 @@ const std::vector<std::string> COLUMNS = {
 // The closed-form kinematics and the run number, after the columns above.
 const std::vector<std::string> NEW_COLUMNS = {"w2s", "w3s", "e1", "e2", "e3", "aAx", "aAy",
                                               "aBx", "aBy", "mu", "run"};
+// Any linkage's columns, after the run.
+const std::vector<std::string> LINKAGE_COLUMNS = {"Cx", "Cy", "vCx", "vCy", "aCx", "aCy", "I24x", "I24y",
+                                                  "teta2_deg", "teta3_deg", "mu_deg", "branch"};
 std::vector<std::string> all_columns() {
     std::vector<std::string> all = COLUMNS;
     all.insert(all.end(), NEW_COLUMNS.begin(), NEW_COLUMNS.end());
+    all.insert(all.end(), LINKAGE_COLUMNS.begin(), LINKAGE_COLUMNS.end());
     return all;
 }
 
@@ -147,14 +151,18 @@ TEST(Csv, KinematicCellsFollowThePoseAndTheTime) {
     struct Case {
         const char* name;
         double n, teta, t;
-        const char* filled;  // the new columns holding a value, run aside
+        const char* filled;  // the closed-form columns holding a value, run aside
+        const char* linkage; // the columns after the run holding a value, branch aside
     };
+    // At N = 2 and crank angle 0 every link lies on the frame line: no I24.
+    const char* in_line = "Cx Cy teta2_deg teta3_deg";
     const Case cases[] = {
-        {"N = 2 at crank angle 0, the first frame", 2, 0, 0, ""},
-        {"N = 2 at crank angle 0, later", 2, 0, 25, ""},
-        {"N = 2, t = 10", 2, 0.68666666666666665, 10, "w2s w3s e1 e2 e3 aAx aAy aBx aBy mu"},
-        {"an assembled pose at t = 0", 2, 1.0, 0, "mu"},
-        {"N = 5, not assembled", 5, 0.4834814, 20, ""},
+        {"N = 2 at crank angle 0, the first frame", 2, 0, 0, "", in_line},
+        {"N = 2 at crank angle 0, later", 2, 0, 25, "", in_line},
+        {"N = 2, t = 10", 2, 0.68666666666666665, 10, "w2s w3s e1 e2 e3 aAx aAy aBx aBy mu",
+         "Cx Cy vCx vCy aCx aCy I24x I24y teta2_deg teta3_deg mu_deg"},
+        {"an assembled pose at t = 0", 2, 1.0, 0, "mu", "Cx Cy I24x I24y teta2_deg teta3_deg mu_deg"},
+        {"N = 5, not assembled", 5, 0.4834814, 20, "", ""},
     };
     for (const Case& c : cases) {
         N = c.n;
@@ -171,11 +179,21 @@ TEST(Csv, KinematicCellsFollowThePoseAndTheTime) {
         ASSERT_GT(len, 0) << c.name;
         const auto cells = split_csv(std::string(buf, static_cast<std::size_t>(len)));
         ASSERT_EQ(cells.size(), all_columns().size()) << c.name;
-        std::string filled;
-        for (std::size_t i = COLUMNS.size(); i + 1 < cells.size(); ++i)
+        const std::size_t run = COLUMNS.size() + NEW_COLUMNS.size() - 1;
+        std::string filled, linkage;
+        for (std::size_t i = COLUMNS.size(); i < run; ++i)
             if (!cells[i].empty()) filled += (filled.empty() ? "" : " ") + all_columns()[i];
+        for (std::size_t i = run + 1; i + 1 < cells.size(); ++i)
+            if (!cells[i].empty()) linkage += (linkage.empty() ? "" : " ") + all_columns()[i];
         EXPECT_EQ(filled, c.filled) << c.name;
-        EXPECT_EQ(cells.back(), "3") << c.name;
+        EXPECT_EQ(linkage, c.linkage) << c.name;
+        EXPECT_EQ(cells[run], "3") << c.name;
+        EXPECT_EQ(cells.back(), "open") << c.name;
+        // In the time run C is B, to the bit.
+        if (a.pose.outcome == Outcome::assembled) {
+            EXPECT_EQ(std::strtod(cells[run + 1].c_str(), nullptr), a.pose.B.x) << c.name;
+            EXPECT_EQ(std::strtod(cells[run + 2].c_str(), nullptr), a.pose.B.y) << c.name;
+        }
         if (filled.empty()) continue;
         const Kinematics k = kinematics(a.pose, motion_w1(c.t), motion_e1());
         const double want[] = {k.w2, k.w3, k.e1, k.e2, k.e3, k.aA.x, k.aA.y, k.aB.x, k.aB.y, k.mu};

@@ -311,11 +311,13 @@ TEST(ExportTool, EachOfSeveralRunsIsTheSingleRunOfItsN) {
         for (std::size_t i = 1; i <= 400; ++i) {
             const std::string& got = all[r * 400 + i];
             const std::string& want = single[i];
-            // The run column is the last; the single run numbers itself 1.
-            ASSERT_EQ(want.substr(want.rfind(',')), ",1");
-            ASSERT_EQ(got.substr(0, got.rfind(',')), want.substr(0, want.rfind(',')))
-                << "run " << r + 1 << " (N '" << ns[r] << "'), frame " << i;
-            ASSERT_EQ(got.substr(got.rfind(',') + 1), std::to_string(r + 1));
+            // The run column is the 36th; the single run numbers itself 1.
+            auto cells = split_csv(got), one_cells = split_csv(want);
+            ASSERT_EQ(cells.size(), one_cells.size());
+            ASSERT_EQ(one_cells[35], "1");
+            ASSERT_EQ(cells[35], std::to_string(r + 1));
+            cells[35] = one_cells[35] = "";
+            ASSERT_EQ(cells, one_cells) << "run " << r + 1 << " (N '" << ns[r] << "'), frame " << i;
         }
     }
 }

@@ -198,9 +198,13 @@ TEST(Options, HelpListsEveryOptionAndColumnWithItsUnit) {
         }
     }
     for (auto table : {time_columns(), sweep_columns()}) {
+        // Each table's own section of the help.
+        const std::size_t section = usage.find(table.data() == time_columns().data() ? "Columns of the time run"
+                                                                                    : "Columns of the sweep");
+        ASSERT_NE(section, std::string::npos);
         for (const HelpEntry& e : table) {
             std::string head = std::string("\n  ") + e.name + " ";
-            const std::size_t at = usage.find(head);
+            const std::size_t at = usage.find(head, section);
             ASSERT_NE(at, std::string::npos) << "expected the help to list the column " << e.name;
             const std::string line = usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
             if (e.unit[0] != '\0') {

@@ -13,6 +13,7 @@
 #include "model/cinematica.h"
 #include "model/limite.h"
 #include "model/mecanism.h"
+#include "model/linkage.h"
 #include "model/pozitie.h"
 
 using namespace export_test;
@@ -98,4 +99,58 @@ TEST(Summary, OnItsOwnItPrintsEachNAndWritesNothing) {
     EXPECT_EQ(out, linkage_summary(2, -2) + linkage_summary(5, -2));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
     reset_n();
+}
+
+// One hand-checked linkage of each class through --lengths, on both branches: its type and
+// Barker's code, the links that turn, where the branches meet and the time ratio. For 2, 7, 9, 6
+// the rocker's limits come where |P1 B| = 9 (crank 70.529 deg) and |P1 B| = 5 (289.471 deg):
+// strokes of 218.942 and 141.058 deg of the crank.
+TEST(Summary, EveryClassOfLinkageOnBothBranches) {
+    struct Case {
+        double l1, l2, l3, d;
+        std::vector<const char*> holds;
+    };
+    const Case cases[] = {
+        {2, 7, 9, 6,
+         {"type: crank-rocker\n", "): GCRR\n", "fully relative to the frame: crank\n", "the branches never meet",
+          "time ratio Q: 1.552150 (crank 218.942 deg for the slower stroke, 141.058 deg for the faster)"}},
+        {7, 9, 2, 6,
+         {"type: rocker-crank\n", "): GRRC\n", "frame: rocker\n", "at crank 1.127885 rad (64.623 deg), 2.013707",
+          "time ratio Q: not defined (the crank does not turn fully)"}},
+        {7, 9, 6, 2,
+         {"type: double-crank\n", "): GCCC\n", "frame: crank, coupler and rocker\n", "never meet",
+          "time ratio Q: not defined (the rocker has no two limit positions)"}},
+        {7, 2, 9, 6, {"type: double-rocker\n", "): GRCR\n", "frame: coupler\n", "not defined (the crank"}},
+        {1, 1, 1, 2.9, {"type: non-Grashof (triple rocker)\n", "): RRR1\n", "frame: none\n", "(21.131 deg), 5.914380"}},
+        {0.5, 0.9, 0.8, 0.6, {"type: change point\n", "): CRR\n", "not defined (a change point)"}},
+        {1, 2, 1, 2,
+         {"): CP2, opposite links equal (parallelogram or antiparallelogram, by branch and crank angle)\n",
+          "meet (B on the line A P2) at crank 0.000000 rad (0.000 deg), 3.141593 rad (180.000 deg)\n"}},
+        {1, 2, 2, 1, {"): CP2, adjacent links equal (kite)\n", "at crank 0.000000 rad (0.000 deg)\n"}},
+        {1, 1, 1, 1, {"): CP3, four equal links (rhombus)\n"}},
+        {0.1 + 0.2, 0.7, 0.6, 0.4, {"type: change point\n", "): CRR\n"}},
+    };
+    for (const Case& c : cases) {
+        for (Branch b : {Branch::open, Branch::crossed}) {
+            AnalysisRun run;
+            run.linkage = linkage_of_lengths(c.l1, c.l2, c.l3, c.d, b);
+            const std::string s = linkage_summary(run, 1);
+            for (const char* h : c.holds)
+                EXPECT_NE(s.find(h), std::string::npos) << "expected '" << h << "' in:\n" << s;
+            EXPECT_NE(s.find(std::string("  branch: ") + branch_name(b)), std::string::npos) << s;
+        }
+    }
+}
+
+// A crank speed whose square overflows is refused, and up to the bound every extreme is a
+// number: the transmission angle keeps its place whatever the speed.
+TEST(Summary, ExtremesAtTheLargestCrankSpeed) {
+    const std::string fast = linkage_summary(2, MAX_W1);
+    reset_n();
+    EXPECT_NE(fast.find("largest  1.403348 rad (80.406 deg) at crank 3.141593 rad (180.000 deg)"), std::string::npos)
+        << fast;
+    EXPECT_EQ(fast.find("not computed"), std::string::npos) << fast;
+    EXPECT_EQ(fast.find("inf"), std::string::npos) << fast;
+    EXPECT_EQ(fast.find("nan"), std::string::npos) << fast;
+    EXPECT_NE(fast.find("largest |w3|: 1.08095e+131 rad/s"), std::string::npos) << fast;
 }
