@@ -2,7 +2,10 @@
 // compared with it, so that both meet the same moments of a noisy shared machine; then prints
 // the median time of each with its spread and, for each goal, the median and the spread of its
 // per-round ratio against the limit; the worst frame is the point of a sweep of the zoom and of N
-// whose per-round ratio against the frame has the highest median.
+// whose per-round ratio against the frame has the highest median. Each processor-specific path
+// is run next to its portable twin, and its gain (the twin's time over its own, per round) is
+// printed with its median and spread; the other benchmarks run on the path in force (the
+// processor's widest, or what PATRULATER_VECTOR narrows it to).
 // Options: --rounds=N (default 5), --check (status 1 when a goal is missed), and the usual
 // --benchmark_* flags (--benchmark_filter, --benchmark_min_time, ...).
 #include <algorithm>
@@ -125,6 +128,73 @@ void print_goal_row(const char* label, const std::string& figure, const std::str
                 range, limit, met ? "met" : "MISSED");
 }
 
+// The processor-specific paths set against their portable twins: what is measured, its
+// benchmark, and the paths with code of their own for it (a path without takes a narrower one's
+// code, so its figure would be that one's again).
+struct VectorOp {
+    const char* name;   // the benchmarks are vector/<name>/<path>
+    const char* label;
+    void (*bench)(benchmark::State&, VectorPath);
+    VectorPath own[VECTOR_PATHS];
+    int owns;
+};
+
+const VectorOp VECTOR_OPS[] = {
+    {"convert", "present, a page at 1x", BM_vector_convert, {VectorPath::ssse3}, 1},
+    {"twice", "present, a page at 2x", BM_vector_twice, {VectorPath::ssse3, VectorPath::avx2}, 2},
+    {"compare", "present, the compare of a frame", BM_vector_compare, {VectorPath::sse2, VectorPath::avx2}, 2},
+    {"text", "text, a frame's panel painted", BM_vector_text, {VectorPath::avx2}, 1},
+    {"pack", "PNG, a frame's rows packed", BM_vector_pack, {VectorPath::avx2}, 1},
+};
+
+std::string vector_bench_name(const VectorOp& op, VectorPath p) {
+    return std::string("vector/") + op.name + "/" + vector_path_name(p);
+}
+
+bool processor_has(VectorPath p) {
+    return static_cast<int>(p) <= static_cast<int>(processor_vector_path());
+}
+
+// Prints every path's gain over its portable twin, measured in the same rounds.
+void print_vector_gains(const Times& t) {
+    const char* setting = std::getenv("PATRULATER_VECTOR");
+    std::printf("\nvector paths of this processor up to %s; in force for the others: %s%s%s\n",
+                vector_path_name(processor_vector_path()), vector_path_name(vector_path()),
+                setting != nullptr ? ", PATRULATER_VECTOR=" : "", setting != nullptr ? setting : "");
+    std::printf("%-40s %10s %10s %8s %13s\n", "path against its portable twin", "path", "portable", "gain",
+                "spread");
+    for (const VectorOp& op : VECTOR_OPS) {
+        const std::string twin = vector_bench_name(op, VectorPath::portable);
+        const auto tw = t.find(twin);
+        for (int i = 0; i < op.owns; ++i) {
+            char label[64];
+            std::snprintf(label, sizeof label, "%s, %s", op.label, vector_path_name(op.own[i]));
+            if (!processor_has(op.own[i])) {
+                std::printf("%-40s %10s %10s %8s %13s  (not on this processor)\n", label, "-", "-", "-", "-");
+                continue;
+            }
+            const std::string name = vector_bench_name(op, op.own[i]);
+            const auto m = t.find(name);
+            std::vector<double> gains;
+            if (m != t.end() && tw != t.end()) {
+                for (const auto& [round, ns] : m->second) {
+                    const auto fr = tw->second.find(round);
+                    if (fr != tw->second.end() && fr->second > 0 && ns > 0) gains.push_back(fr->second / ns);
+                }
+            }
+            if (gains.empty()) {
+                std::printf("%-40s %10s %10s %8s %13s  not measured\n", label, "-", "-", "-", "-");
+                continue;
+            }
+            const Spread g = spread(gains);
+            char range[32];
+            std::snprintf(range, sizeof range, "%.2f-%.2fx", g.lo, g.hi);
+            std::printf("%-40s %10s %10s %7.2fx %13s\n", label, time_text(median_time(t, name).median).c_str(),
+                        time_text(median_time(t, twin).median).c_str(), g.median, range);
+        }
+    }
+}
+
 // Prints the medians and the goals; returns the number of goals missed or not measured.
 int print_table(const RoundReporter& rep) {
     const Times& t = rep.times_ns;
@@ -192,6 +262,7 @@ int print_table(const RoundReporter& rep) {
     if (dearest.empty()) {
         std::printf("%-36s %10s %10s %8s %13s %8s  %s\n", "worst frame of the sweep / frame", "-", "-", "-", "-",
                     "-", "not measured");
+        print_vector_gains(t);
         return missed + 1;
     }
     const Spread r = spread(dearest_ratios);
@@ -200,6 +271,7 @@ int print_table(const RoundReporter& rep) {
     print_goal_row("worst frame of the sweep / frame", time_text(median_time(t, dearest).median),
                    time_text(median_time(t, "frame").median), r, false, WORST_WITHIN, met);
     std::printf("  (dearest point: %s, of %d points)\n", dearest.c_str() + std::strlen(SWEEP), points);
+    print_vector_gains(t);
     return missed;
 }
 
@@ -236,6 +308,14 @@ void register_all() {
     RegisterBenchmark("png_frame_libpng", BM_png_frame_libpng)->Unit(us);
     RegisterBenchmark("png_frame", BM_png_frame)->Unit(us);
     RegisterBenchmark("solve", BM_solve)->Unit(benchmark::kNanosecond);
+    // Each path just after its portable twin.
+    for (const VectorOp& op : VECTOR_OPS) {
+        RegisterBenchmark(vector_bench_name(op, VectorPath::portable).c_str(), op.bench, VectorPath::portable)
+            ->Unit(us);
+        for (int i = 0; i < op.owns; ++i)
+            if (processor_has(op.own[i]))
+                RegisterBenchmark(vector_bench_name(op, op.own[i]).c_str(), op.bench, op.own[i])->Unit(us);
+    }
 }
 
 }  // namespace

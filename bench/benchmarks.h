@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/vector_path.h"
+
 // Floors: a plain memset of one page of palette indices, and of the window's 1280x700 picture
 // of 32-bit pixels.
 void BM_page_memset(benchmark::State& state);
@@ -33,3 +35,13 @@ void BM_png_frame_libpng(benchmark::State& state);
 
 // Position and velocity analysis of one pose.
 void BM_solve(benchmark::State& state);
+
+// The processor-specific paths, each benchmark run with path p forced and set against its run
+// on the portable path: a real frame's page turned into ARGB8888 at its size (convert) and at
+// twice it (twice), the compare of a present over consecutive real frames (compare), a real
+// frame's panel rows painted into a page (text), and a real frame's PNG rows packed (pack).
+void BM_vector_convert(benchmark::State& state, VectorPath p);
+void BM_vector_twice(benchmark::State& state, VectorPath p);
+void BM_vector_compare(benchmark::State& state, VectorPath p);
+void BM_vector_text(benchmark::State& state, VectorPath p);
+void BM_vector_pack(benchmark::State& state, VectorPath p);

@@ -7,9 +7,10 @@
 #include <climits>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "platform/vector_path.h"
+
+#if PATRULATER_VECTOR_X86
 #include <immintrin.h>
-#define PATRULATER_FONT_AVX2 1
 #endif
 
 namespace font {
@@ -303,7 +304,7 @@ void paint_rows_words(Page& page, long long y, const std::uint64_t* block, long 
     }
 }
 
-#if defined(PATRULATER_FONT_AVX2)
+#if PATRULATER_VECTOR_X86
 // The same with AVX2, four blocks (32 pixels) a round and no table: a byte shuffle spreads byte
 // r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
 // with itself turns the bits into a byte mask. The last one to three blocks of a row take the
@@ -352,19 +353,18 @@ __attribute__((target("avx2"))) void paint_rows_avx2(Page& page, long long y, co
 using PaintRows = void (*)(Page&, long long, const std::uint64_t*, long long, long long, std::uint64_t,
                            std::uint64_t);
 
-bool vector_text = true;
-
-PaintRows choose_paint_rows() {
-#if defined(PATRULATER_FONT_AVX2)
-    if (vector_text && __builtin_cpu_supports("avx2")) return paint_rows_avx2;
+// The painting of each path, narrowest first: only AVX2 (its byte shuffle and blend over 32
+// bytes) has code of its own.
+constexpr PaintRows PAINT_ROWS[VECTOR_PATHS] = {
+    paint_rows_words,  // portable
+    paint_rows_words,  // sse2
+    paint_rows_words,  // ssse3
+#if PATRULATER_VECTOR_X86
+    paint_rows_avx2,   // avx2
+#else
+    paint_rows_words,
 #endif
-    return paint_rows_words;
-}
-
-PaintRows& paint_rows() {
-    static PaintRows chosen = choose_paint_rows();
-    return chosen;
-}
+};
 
 // Texts laid out into blocks, kept for the next time the same text is drawn at the same column:
 // a frame draws most of its texts again where they were and as they were (the panel's labels,
@@ -391,11 +391,6 @@ KeptLayout& kept_layout(long long x, long long y) {
 
 }  // namespace
 
-void use_vector_text(bool on) {
-    vector_text = on;
-    paint_rows() = choose_paint_rows();
-}
-
 const Glyph& glyph(unsigned char c) {
     return TABLE.glyphs[c];
 }
@@ -420,7 +415,8 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     const std::size_t n = strnlen(text, KEPT_TEXT);
     KeptLayout* keep = n < KEPT_TEXT ? &kept_layout(x, y) : nullptr;
     if (keep != nullptr && keep->used && keep->x == x && std::memcmp(keep->text, text, n + 1) == 0) {
-        if (keep->first >= 0) paint_rows()(page, y, keep->block, keep->first, keep->last, keep->rows, colour);
+        if (keep->first >= 0)
+            for_vector_path(PAINT_ROWS)(page, y, keep->block, keep->first, keep->last, keep->rows, colour);
         return;
     }
     if (keep != nullptr) {
@@ -484,7 +480,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
         keep->rows = rows;
         keep->used = true;
     }
-    paint_rows()(page, y, block, first, last, rows, colour);
+    for_vector_path(PAINT_ROWS)(page, y, block, first, last, rows, colour);
 }
 
 }  // namespace font

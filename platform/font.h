@@ -32,11 +32,8 @@ int advance(unsigned char c);
 // Width in pixels of a text: the sum of its advances (clamped to the int range).
 int text_width(const char* text);
 
-// Draws text with its top-left corner at (x, y) in colour c, clipped per pixel.
+// Draws text with its top-left corner at (x, y) in colour c, clipped per pixel, through the
+// code of the vector path in force (vector_path.h); every path sets the same pixels.
 void draw_text(Page& page, long long x, long long y, const char* text, std::uint8_t c);
-
-// Whether text is written through the processor's vector instructions where it has them (the
-// default) or the portable way everywhere; both give the same pixels (tests compare them).
-void use_vector_text(bool on);
 
 }  // namespace font

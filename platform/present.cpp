@@ -5,16 +5,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "platform/vector_path.h"
+
+#if PATRULATER_VECTOR_X86
 #include <immintrin.h>
-#define PATRULATER_PRESENT_SSSE3 1
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// The rows' compare in AVX2, chosen when the processor has it; not in a build without SSE2,
-// which tests the portable compare.
-#if defined(PATRULATER_PRESENT_SSSE3) && defined(__SSE2__)
-#define PATRULATER_PRESENT_AVX2_COMPARE 1
 #endif
 
 namespace {
@@ -117,7 +111,7 @@ void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out
     }
 }
 
-#if defined(PATRULATER_PRESENT_SSSE3)
+#if PATRULATER_VECTOR_X86
 // x86-64 with SSSE3 (every such processor since about 2006): sixteen page bytes per round. A
 // byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
 // byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
@@ -214,45 +208,41 @@ __attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uin
 #endif
 
 using Converter = void (*)(const std::uint8_t*, std::uint32_t*, int);
-
-Converter choose_converter() {
-#if defined(PATRULATER_PRESENT_SSSE3)
-    if (__builtin_cpu_supports("ssse3")) return convert_ssse3;
-#endif
-    return convert_pairs;
-}
-
-// Chosen once, by what the processor can do.
-Converter converter() {
-    static const Converter convert = choose_converter();
-    return convert;
-}
-
 using TwiceConverter = void (*)(const std::uint8_t*, std::uint32_t*, std::uint32_t*, int);
 
-TwiceConverter choose_twice() {
-#if defined(PATRULATER_PRESENT_SSSE3)
-    if (__builtin_cpu_supports("avx2")) return twice_avx2;
-    if (__builtin_cpu_supports("ssse3")) return twice_ssse3;
+// A page's pixels at their size (once) and at twice their size (twice).
+struct Converters {
+    Converter once;
+    TwiceConverter twice;
+};
+
+// The conversions of each path, narrowest first. SSE2 has no byte shuffle, so its processors
+// take the portable code; AVX2 has code of its own at twice the width only (its 32-byte stores)
+// and takes SSSE3's at the page's own size.
+constexpr Converters CONVERTERS[VECTOR_PATHS] = {
+    {convert_pairs, twice_pairs},  // portable
+    {convert_pairs, twice_pairs},  // sse2
+#if PATRULATER_VECTOR_X86
+    {convert_ssse3, twice_ssse3},  // ssse3
+    {convert_ssse3, twice_avx2},   // avx2
+#else
+    {convert_pairs, twice_pairs},
+    {convert_pairs, twice_pairs},
 #endif
-    return twice_pairs;
-}
+};
 
-TwiceConverter twice_converter() {
-    static const TwiceConverter convert = choose_twice();
-    return convert;
-}
-
-// Columns x0 .. x1 - 1 of page row y (all in range, x0 < x1) at k times their size.
-void scaled_span(const Page& page, int y, int x0, int x1, int k, std::uint8_t* out, std::ptrdiff_t pitch) {
+// Columns x0 .. x1 - 1 of page row y (all in range, x0 < x1) at k times their size, through the
+// conversions of the path in force.
+void scaled_span(const Converters& convert, const Page& page, int y, int x0, int x1, int k, std::uint8_t* out,
+                 std::ptrdiff_t pitch) {
     std::uint8_t* top = out + static_cast<std::ptrdiff_t>(y) * k * pitch;
     auto* row = reinterpret_cast<std::uint32_t*>(top) + static_cast<std::ptrdiff_t>(x0) * k;
     const std::uint8_t* in = &page.px[y][x0];
     const int count = x1 - x0;
     if (k == 1) {
-        converter()(in, row, count);
+        convert.once(in, row, count);
     } else if (k == 2) {
-        twice_converter()(in, row, reinterpret_cast<std::uint32_t*>(top + pitch) + 2 * x0, count);
+        convert.twice(in, row, reinterpret_cast<std::uint32_t*>(top + pitch) + 2 * x0, count);
     } else {
         // Larger factors are rare (a big screen): widen the span on one row, then copy it down.
         for (int x = 0; x < count; ++x) {
@@ -268,7 +258,7 @@ void scaled_span(const Page& page, int y, int x0, int x1, int k, std::uint8_t* o
 }  // namespace
 
 void page_to_argb(const Page& page, std::uint32_t* out) {
-    converter()(&page.px[0][0], out, SCREEN_W * SCREEN_H);
+    for_vector_path(CONVERTERS).once(&page.px[0][0], out, SCREEN_W * SCREEN_H);
 }
 
 void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* out) {
@@ -276,7 +266,7 @@ void page_rows_to_argb(const Page& page, int first, int count, std::uint32_t* ou
     const long long end = static_cast<long long>(first) + count;
     const long long hi = end < SCREEN_H ? end : SCREEN_H;
     if (lo >= hi) return;
-    converter()(&page.px[lo][0], out + lo * SCREEN_W, static_cast<int>((hi - lo) * SCREEN_W));
+    for_vector_path(CONVERTERS).once(&page.px[lo][0], out + lo * SCREEN_W, static_cast<int>((hi - lo) * SCREEN_W));
 }
 
 void page_rect_to_argb_scaled(const Page& page, int x_first, int x_last, int first, int last, int k,
@@ -286,7 +276,8 @@ void page_rect_to_argb_scaled(const Page& page, int x_first, int x_last, int fir
     if (first < 0) first = 0;
     if (last > SCREEN_H) last = SCREEN_H;
     if (k < 1 || first >= last || x_first >= x_last) return;
-    for (int y = first; y < last; ++y) scaled_span(page, y, x_first, x_last, k, out, pitch);
+    const Converters& convert = for_vector_path(CONVERTERS);
+    for (int y = first; y < last; ++y) scaled_span(convert, page, y, x_first, x_last, k, out, pitch);
 }
 
 void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std::uint8_t* out,
@@ -294,8 +285,55 @@ void page_rows_to_argb_scaled(const Page& page, int first, int last, int k, std:
     page_rect_to_argb_scaled(page, 0, SCREEN_W, first, last, k, out, pitch);
 }
 
-#if defined(__SSE2__)
 namespace {
+
+// Eight bytes from p as le_word gives them.
+std::uint64_t load_word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return le_word(w);
+}
+
+// Any machine: a library compare tells the rows that stayed apart at the speed of memory; a
+// changed row is looked through a word at a time from both ends, and the lowest differing byte
+// of a word (in memory order) is its lowest in le_word's value.
+bool changed_span_portable(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    if (std::memcmp(a, b, SCREEN_W) == 0) return false;
+    constexpr int WORD = 8;
+    static_assert(SCREEN_W % WORD == 0, "whole words in a row");
+    int lo = 0;
+    std::uint64_t d = 0;
+    while ((d = load_word(a + lo) ^ load_word(b + lo)) == 0) lo += WORD;
+    first = lo + std::countr_zero(d) / 8;
+    int hi = SCREEN_W - WORD;
+    while ((d = load_word(a + hi) ^ load_word(b + hi)) == 0) hi -= WORD;
+    last = hi + WORD - 1 - std::countl_zero(d) / 8;
+    return true;
+}
+
+// Sixty-four page bytes packed into the 32 bytes at packed (16-byte aligned), two to a byte (the
+// low four bits of each, the left one in the low half): any machine, a byte at a time.
+inline void pack_stretch_portable(const std::uint8_t* in, std::uint8_t* packed) {
+    for (int j = 0; j < 32; ++j) packed[j] = static_cast<std::uint8_t>((in[2 * j] & 15) | (in[2 * j + 1] & 15) << 4);
+}
+
+// Compares sixty-four page bytes with their 32 packed bytes at packed (16-byte aligned): the
+// packed bytes that differ, as bits (bit j for byte j). Where any differs, packed takes the
+// page's packed bytes and flips the bits of them that changed. Any machine.
+inline std::uint32_t update_stretch_portable(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
+    std::uint8_t fresh[32];
+    pack_stretch_portable(in, fresh);
+    std::uint32_t differ = 0;
+    for (int j = 0; j < 32; ++j) {
+        flips[j] = static_cast<std::uint8_t>(fresh[j] ^ packed[j]);
+        if (flips[j] != 0) differ |= 1u << j;
+    }
+    if (differ != 0) std::memcpy(packed, fresh, sizeof fresh);
+    return differ;
+}
+
+#if PATRULATER_VECTOR_X86
+// x86-64, where SSE2 is part of the instruction set: the same sixteen bytes at a time.
 
 // The bytes of a and b that differ among sixteen, as bits (bit j for byte j).
 inline unsigned differ16(const std::uint8_t* a, const std::uint8_t* b) {
@@ -313,47 +351,9 @@ inline bool differ64(const std::uint8_t* a, const std::uint8_t* b) {
     return _mm_movemask_epi8(eq) != 0xFFFF;
 }
 
-// Thirty-two page bytes packed two to a byte (the low four bits of each, the left one in the
-// low half).
-inline __m128i pack32(const std::uint8_t* in) {
-    const __m128i low = _mm_set1_epi8(15);
-    const __m128i even = _mm_set1_epi16(0x00FF);
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), low);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), low);
-    return _mm_packus_epi16(_mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 4)), even),
-                            _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 4)), even));
-}
-
-// Sixty-four page bytes packed into the 32 bytes at packed (16-byte aligned).
-inline void pack_stretch(const std::uint8_t* in, std::uint8_t* packed) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(packed), pack32(in));
-    _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), pack32(in + 32));
-}
-
-// Compares sixty-four page bytes with their 32 packed bytes at packed (16-byte aligned): the
-// packed bytes that differ, as bits (bit j for byte j). Where any differs, packed takes the
-// page's packed bytes and flips the bits of them that changed.
-inline std::uint32_t update_stretch(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
-    auto* o = reinterpret_cast<__m128i*>(packed);
-    const __m128i n0 = pack32(in);
-    const __m128i n1 = pack32(in + 32);
-    const __m128i o0 = _mm_load_si128(o);
-    const __m128i o1 = _mm_load_si128(o + 1);
-    const std::uint32_t same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n0, o0))) |
-                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n1, o1))) << 16;
-    if (same == 0xFFFFFFFFu) return 0;
-    _mm_store_si128(o, n0);
-    _mm_store_si128(o + 1, n1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips), _mm_xor_si128(n0, o0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips + 16), _mm_xor_si128(n1, o1));
-    return ~same;
-}
-
-}  // namespace
-
-// x86-64 (SSE2 is part of it): sixty-four bytes a step from either end, then the exact byte
-// within the step where the rows part.
-bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+// Sixty-four bytes a step from either end, then the exact byte within the step where the rows
+// part.
+bool changed_span_sse2(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
     static_assert(SCREEN_W % 64 == 0, "whole steps in a row");
     int lo = 0;
     while (lo < SCREEN_W && !differ64(a + lo, b + lo)) lo += 64;
@@ -376,57 +376,38 @@ bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int&
     }
     return true;
 }
-#else
-namespace {
 
-std::uint64_t load_word(const std::uint8_t* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return le_word(w);
+// Thirty-two page bytes packed two to a byte.
+inline __m128i pack32(const std::uint8_t* in) {
+    const __m128i low = _mm_set1_epi8(15);
+    const __m128i even = _mm_set1_epi16(0x00FF);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), low);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16)), low);
+    return _mm_packus_epi16(_mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 4)), even),
+                            _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 4)), even));
 }
 
-}  // namespace
-
-// Any machine: a library compare tells the rows that stayed apart at the speed of memory; a
-// changed row is looked through a word at a time from both ends, and the lowest differing byte
-// of a word (in memory order) is its lowest in le_word's value.
-bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-    if (std::memcmp(a, b, SCREEN_W) == 0) return false;
-    constexpr int WORD = 8;
-    static_assert(SCREEN_W % WORD == 0, "whole words in a row");
-    int lo = 0;
-    std::uint64_t d = 0;
-    while ((d = load_word(a + lo) ^ load_word(b + lo)) == 0) lo += WORD;
-    first = lo + std::countr_zero(d) / 8;
-    int hi = SCREEN_W - WORD;
-    while ((d = load_word(a + hi) ^ load_word(b + hi)) == 0) hi -= WORD;
-    last = hi + WORD - 1 - std::countl_zero(d) / 8;
-    return true;
+inline void pack_stretch_sse2(const std::uint8_t* in, std::uint8_t* packed) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), pack32(in));
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed + 16), pack32(in + 32));
 }
 
-namespace {
-
-// Any machine: the same a byte at a time.
-inline void pack_stretch(const std::uint8_t* in, std::uint8_t* packed) {
-    for (int j = 0; j < 32; ++j) packed[j] = static_cast<std::uint8_t>((in[2 * j] & 15) | (in[2 * j + 1] & 15) << 4);
+inline std::uint32_t update_stretch_sse2(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
+    auto* o = reinterpret_cast<__m128i*>(packed);
+    const __m128i n0 = pack32(in);
+    const __m128i n1 = pack32(in + 32);
+    const __m128i o0 = _mm_load_si128(o);
+    const __m128i o1 = _mm_load_si128(o + 1);
+    const std::uint32_t same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n0, o0))) |
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(n1, o1))) << 16;
+    if (same == 0xFFFFFFFFu) return 0;
+    _mm_store_si128(o, n0);
+    _mm_store_si128(o + 1, n1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips), _mm_xor_si128(n0, o0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(flips + 16), _mm_xor_si128(n1, o1));
+    return ~same;
 }
-
-inline std::uint32_t update_stretch(const std::uint8_t* in, std::uint8_t* packed, std::uint8_t flips[32]) {
-    std::uint8_t fresh[32];
-    pack_stretch(in, fresh);
-    std::uint32_t differ = 0;
-    for (int j = 0; j < 32; ++j) {
-        flips[j] = static_cast<std::uint8_t>(fresh[j] ^ packed[j]);
-        if (flips[j] != 0) differ |= 1u << j;
-    }
-    if (differ != 0) std::memcpy(packed, fresh, sizeof fresh);
-    return differ;
-}
-
-}  // namespace
 #endif
-
-namespace {
 
 constexpr std::uint64_t ALL_CHUNKS = ROW_CHUNKS == 64 ? ~0ull : (1ull << ROW_CHUNKS) - 1;
 constexpr int STRETCH = 64;  // page bytes compared in one step: four chunks, 32 packed bytes
@@ -448,16 +429,21 @@ inline void note_stretch(int x, std::uint32_t differ, const std::uint8_t* flips,
     last = x + 2 * j + ((flips[j] & 0xF0) != 0 ? 1 : 0);
 }
 
-// Brings the packed row up to the page row: its changed chunks, with the row's first and last
-// changed column, into s; false, and s untouched, when none changed. Most stretches of a row
-// did not change at all, and the packed row is half the memory of the page's.
+using UpdateStretch = std::uint32_t (*)(const std::uint8_t*, std::uint8_t*, std::uint8_t*);
+using PackStretch = void (*)(const std::uint8_t*, std::uint8_t*);
+
+// Brings the packed row up to the page row a stretch at a time, through update: its changed
+// chunks, with the row's first and last changed column, into s; false, and s untouched, when
+// none changed. Most stretches of a row did not change at all, and the packed row is half the
+// memory of the page's.
+template <UpdateStretch update>
 bool changed_chunks(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     std::uint64_t chunks = 0;
     int first = -1;
     int last = -1;
     for (int x = 0; x < SCREEN_W; x += STRETCH) {
         std::uint8_t flips[32];
-        const std::uint32_t differ = update_stretch(row + x, packed + x / 2, flips);
+        const std::uint32_t differ = update(row + x, packed + x / 2, flips);
         if (differ != 0) note_stretch(x, differ, flips, chunks, first, last);
     }
     if (chunks == 0) return false;
@@ -465,10 +451,16 @@ bool changed_chunks(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     return true;
 }
 
-#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
-// The same with AVX2, about twice as fast: a stretch in two loads, the pair of each packed byte
-// weighed into it with one multiply-add (the left byte once, the right one sixteen times), and
-// the halves that the two lanes pack put back in column order.
+// The whole row packed, a stretch at a time through pack.
+template <PackStretch pack>
+void pack_row(std::uint8_t* packed, const std::uint8_t* row) {
+    for (int x = 0; x < SCREEN_W; x += STRETCH) pack(row + x, packed + x / 2);
+}
+
+#if PATRULATER_VECTOR_X86
+// The changed chunks with AVX2, about twice as fast: a stretch in two loads, the pair of each
+// packed byte weighed into it with one multiply-add (the left byte once, the right one sixteen
+// times), and the halves that the two lanes pack put back in column order.
 __attribute__((target("avx2"))) bool changed_chunks_avx2(std::uint8_t* packed, const std::uint8_t* row, RowSpan& s) {
     const __m256i low = _mm256_set1_epi8(15);
     const __m256i weights = _mm256_set1_epi16(0x1001);
@@ -495,20 +487,30 @@ __attribute__((target("avx2"))) bool changed_chunks_avx2(std::uint8_t* packed, c
     s = RowSpan{first, last, chunks};
     return true;
 }
-
-bool g_avx2_compare = true;  // the tests turn it off to reach the SSE2 code on any processor
 #endif
 
-using RowCompare = bool (*)(std::uint8_t*, const std::uint8_t*, RowSpan&);
+// A present's compares: a packed row brought up to a page row, a page row packed whole, and the
+// span in which two page rows differ.
+struct Compares {
+    bool (*chunks)(std::uint8_t*, const std::uint8_t*, RowSpan&);
+    void (*pack)(std::uint8_t*, const std::uint8_t*);
+    bool (*span)(const std::uint8_t*, const std::uint8_t*, int&, int&);
+};
 
-// The rows' compare for this processor.
-RowCompare row_compare() {
-#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
-    static const bool has_avx2 = __builtin_cpu_supports("avx2");
-    if (has_avx2 && g_avx2_compare) return changed_chunks_avx2;
+// The compares of each path, narrowest first: SSSE3 adds nothing to SSE2's, and AVX2 has a
+// changed-chunks compare of its own.
+constexpr Compares COMPARES[VECTOR_PATHS] = {
+    {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},  // portable
+#if PATRULATER_VECTOR_X86
+    {changed_chunks<update_stretch_sse2>, pack_row<pack_stretch_sse2>, changed_span_sse2},  // sse2
+    {changed_chunks<update_stretch_sse2>, pack_row<pack_stretch_sse2>, changed_span_sse2},  // ssse3
+    {changed_chunks_avx2, pack_row<pack_stretch_sse2>, changed_span_sse2},                  // avx2
+#else
+    {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
+    {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
+    {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
 #endif
-    return changed_chunks;
-}
+};
 
 // Takes from m (not 0) the run of set bits that starts at its lowest set bit: its first bit and
 // its length.
@@ -520,26 +522,22 @@ void take_lowest_run(std::uint64_t& m, int& start, int& len) {
 
 }  // namespace
 
-void use_avx2_compare(bool on) {
-#if defined(PATRULATER_PRESENT_AVX2_COMPARE)
-    g_avx2_compare = on;
-#else
-    (void)on;
-#endif
+bool changed_span(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    return for_vector_path(COMPARES).span(a, b, first, last);
 }
 
 int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans) {
-    const RowCompare compare = row_compare();
+    const Compares& compare = for_vector_path(COMPARES);
     int count = 0;
     for (int y = 0; y < SCREEN_H; ++y) {
         RowSpan& s = spans[y];
         if (all) {
             s = RowSpan{0, SCREEN_W - 1, ALL_CHUNKS};
-            for (int x = 0; x < SCREEN_W; x += STRETCH) pack_stretch(&page.px[y][x], &shown.px[y][x / 2]);
+            compare.pack(shown.px[y], page.px[y]);
             ++count;
             continue;
         }
-        if (!compare(shown.px[y], page.px[y], s)) {
+        if (!compare.chunks(shown.px[y], page.px[y], s)) {
             s = RowSpan{0, -1, 0};
             continue;
         }
@@ -595,13 +593,14 @@ void draw_changed_spans(const Page& page, const RowSpan* spans, int k, std::uint
             __builtin_prefetch(row + static_cast<std::ptrdiff_t>(j) * pitch + static_cast<std::ptrdiff_t>(last) * k * 4, 1);
         }
     }
+    const Converters& convert = for_vector_path(CONVERTERS);
     for (int y = 0; y < SCREEN_H; ++y) {
         const RowSpan& s = spans[y];
         const int first = std::max(s.first, 0);
         const int end = std::min(s.last + 1, SCREEN_W);
         if (first >= end) continue;
         if (s.chunks == 0) {
-            scaled_span(page, y, first, end, k, out, pitch);
+            scaled_span(convert, page, y, first, end, k, out, pitch);
             continue;
         }
         // Chunks are drawn whole, in the vector code's rounds of sixteen with no pixel left
@@ -614,7 +613,7 @@ void draw_changed_spans(const Page& page, const RowSpan* spans, int k, std::uint
             int start = 0;
             int len = 0;
             take_lowest_run(m, start, len);
-            scaled_span(page, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
+            scaled_span(convert, page, y, start * CHUNK_W, (start + len) * CHUNK_W, k, out, pitch);
         }
     }
 }

@@ -1,7 +1,8 @@
 // The presenter's pixel work, free of SDL: what of a page changed since it was last shown, a
 // page of palette indices turned into 32-bit pixels, and where the picture goes inside a window
 // of any size.
-// Relies on the palette of graphics.h.
+// Each of these runs the code of the vector path in force (vector_path.h), the same pixels and
+// spans on every path. Relies on the palette of graphics.h.
 #pragma once
 
 #include <cstddef>
@@ -64,10 +65,6 @@ struct alignas(64) PackedPage {
 // row's changes kept in spans[y] (every row whole when all is true). Indices are compared by
 // their low four bits, as they are drawn. Returns the number of rows that changed.
 int update_shown(PackedPage& shown, const Page& page, bool all, RowSpan* spans);
-
-// Whether update_shown compares through AVX2 where the processor has it (the default), or
-// through the SSE2 code that every x86-64 processor has; for the tests of both.
-void use_avx2_compare(bool on);
 
 // The packed page as a page again.
 void unpack_page(const PackedPage& packed, Page& page);

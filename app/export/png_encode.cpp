@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define PATRULATER_PACK_AVX2 1
-#endif
-
 #include "platform/page.h"
+#include "platform/vector_path.h"
+
+#if PATRULATER_VECTOR_X86
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -63,7 +63,7 @@ void pack_rows(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t stride, 
     }
 }
 
-#if defined(PATRULATER_PACK_AVX2)
+#if PATRULATER_VECTOR_X86
 // The same with AVX2, 64 pixels a round: each pair's two low halves weighed 16 and 1 and added
 // by one multiply-add, the sums packed to bytes and their two lanes put back in order; the
 // pixels left after the rounds go as above.
@@ -89,18 +89,17 @@ __attribute__((target("avx2"))) void pack_rows_avx2(const std::uint8_t* pixels, 
 
 using PackRows = void (*)(const std::uint8_t*, int, int, std::ptrdiff_t, std::uint8_t*);
 
-PackRows choose_pack_rows() {
-#if defined(PATRULATER_PACK_AVX2)
-    if (__builtin_cpu_supports("avx2")) return pack_rows_avx2;
+// The packing of each path, narrowest first: only AVX2 has code of its own.
+constexpr PackRows PACK_ROWS[VECTOR_PATHS] = {
+    pack_rows,  // portable
+    pack_rows,  // sse2
+    pack_rows,  // ssse3
+#if PATRULATER_VECTOR_X86
+    pack_rows_avx2,  // avx2
+#else
+    pack_rows,
 #endif
-    return pack_rows;
-}
-
-// Chosen on first use, after the processor's features are known.
-PackRows pack_rows_here() {
-    static const PackRows chosen = choose_pack_rows();
-    return chosen;
-}
+};
 
 // The Adler-32 of the rows, the zlib stream's check, carried row by row. Most of a page is
 // black, and a zero byte adds nothing to the sums but its place, so stretches of zero bytes are
@@ -212,7 +211,7 @@ bool PngEncoder::pack(const std::uint8_t* pixels, int w, int h, std::ptrdiff_t s
     std::vector<std::uint8_t>& raw = rows_[cur_];
     if (raw.size() < l.size) raw.resize(l.size);
     if (age_.size() < l.bands) age_.resize(l.bands);
-    pack_rows_here()(pixels, w, h, stride, raw.data());
+    for_vector_path(PACK_ROWS)(pixels, w, h, stride, raw.data());
     // Each band's age: the images in a row, up to this one, that it is the same in.
     for (std::size_t b = 0; b < l.bands; ++b) {
         const std::size_t at = b * l.band, n = b + 1 == l.bands ? l.last : l.band;

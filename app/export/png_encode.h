@@ -13,7 +13,8 @@
 // its bytes from there. The bytes of an image thus depend on the images of the sequence only,
 // whichever encoders wrote them. The compressor is apart from the encoder, so that a thread
 // that compresses the images of many encoders keeps one of its own, warm in its processor's
-// cache. Relies on zlib and the palette.
+// cache. The rows are packed through the code of the vector path in force (vector_path.h), the
+// same bytes on every path. Relies on zlib and the palette.
 #pragma once
 
 #include <cstddef>

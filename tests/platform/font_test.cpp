@@ -1,5 +1,5 @@
 // Tests of the built-in font: every glyph's extent, widths, clipping, texts drawn again and the
-// font sheet.
+// font sheet; what draws text runs on every vector path the processor has.
 #include "platform/font.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,13 @@
 #include <string>
 
 #include "core_test_util.h"
+#include "vector_path_test_util.h"
 
 namespace {
+
+class FontPath : public testutil::OnEveryPath {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FontPath, ::testing::ValuesIn(testutil::machine_paths()), testutil::path_name);
 
 Page page;
 
@@ -67,7 +72,7 @@ TEST(Font, TheLongestPanelRowsStayUnder320Pixels) {
     }
 }
 
-TEST(Font, DrawingClipsAtEveryEdgeAndFarBeyond) {
+TEST_P(FontPath, DrawingClipsAtEveryEdgeAndFarBeyond) {
     struct Case {
         long long x, y;
     } cases[] = {{-3, 5}, {636, 5}, {100, -4}, {100, 345}, {-5, -5}, {637, 346},
@@ -90,30 +95,24 @@ TEST(Font, DrawingClipsAtEveryEdgeAndFarBeyond) {
 }
 
 // Every byte's glyph drawn at every column within a block of eight, and across the left and
-// right edges, sets exactly the pixels of its bitmap, in both the vector and the portable path.
-TEST(Font, EveryGlyphAtEveryAlignmentIsItsBitmap) {
+// right edges, sets exactly the pixels of its bitmap.
+TEST_P(FontPath, EveryGlyphAtEveryAlignmentIsItsBitmap) {
     auto drawn = std::make_unique<Page>();
     auto want = std::make_unique<Page>();
-    for (bool vector : {true, false}) {
-        font::use_vector_text(vector);
-        for (int c = 1; c < 256; ++c) {
-            const font::Glyph& g = font::glyph(static_cast<unsigned char>(c));
-            for (long long x : {96LL, 97LL, 98LL, 99LL, 100LL, 101LL, 102LL, 103LL, -5LL, -1LL, 633LL, 636LL}) {
-                const long long y = 40 + c % 7;
-                std::memset(drawn.get(), 0, sizeof(Page));
-                std::memset(want.get(), 0, sizeof(Page));
-                const char text[2] = {static_cast<char>(c), 0};
-                font::draw_text(*drawn, x, y, text, 9);
-                for (int r = 0; r < font::CELL_H; ++r)
-                    for (int i = 0; i < font::MAX_W; ++i)
-                        if ((g.rows[r] >> i & 1) != 0 && x + i >= 0 && x + i < SCREEN_W)
-                            want->px[y + r][x + i] = 9;
-                ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
-                    << "byte " << c << " at x " << x << (vector ? " (vector)" : " (portable)");
-            }
+    for (int c = 1; c < 256; ++c) {
+        const font::Glyph& g = font::glyph(static_cast<unsigned char>(c));
+        for (long long x : {96LL, 97LL, 98LL, 99LL, 100LL, 101LL, 102LL, 103LL, -5LL, -1LL, 633LL, 636LL}) {
+            const long long y = 40 + c % 7;
+            std::memset(drawn.get(), 0, sizeof(Page));
+            std::memset(want.get(), 0, sizeof(Page));
+            const char text[2] = {static_cast<char>(c), 0};
+            font::draw_text(*drawn, x, y, text, 9);
+            for (int r = 0; r < font::CELL_H; ++r)
+                for (int i = 0; i < font::MAX_W; ++i)
+                    if ((g.rows[r] >> i & 1) != 0 && x + i >= 0 && x + i < SCREEN_W) want->px[y + r][x + i] = 9;
+            ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0) << "byte " << c << " at x " << x;
         }
     }
-    font::use_vector_text(true);
 }
 
 // What a text must set on a black page: each glyph's bitmap at its place, clipped to the screen.
@@ -132,7 +131,7 @@ void want_text(Page& want, long long x, long long y, const char* text, std::uint
 // text where it was, in another colour, on another row, at another column, a text changed in
 // one byte or cut short, texts that take each other's place, one too long to be kept, one off
 // the screen and one across an edge.
-TEST(Font, TextDrawnAgainIsItsGlyphsEveryTime) {
+TEST_P(FontPath, TextDrawnAgainIsItsGlyphsEveryTime) {
     const std::string long_text(120, 'M');
     struct Draw {
         long long x, y;
@@ -153,24 +152,20 @@ TEST(Font, TextDrawnAgainIsItsGlyphsEveryTime) {
     };
     auto drawn = std::make_unique<Page>();
     auto want = std::make_unique<Page>();
-    for (bool vector : {true, false}) {
-        font::use_vector_text(vector);
-        for (const Draw& d : draws) {
-            std::memset(drawn.get(), 0, sizeof(Page));
-            std::memset(want.get(), 0, sizeof(Page));
-            font::draw_text(*drawn, d.x, d.y, d.text, d.c);
-            want_text(*want, d.x, d.y, d.text, d.c);
-            ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
-                << "\"" << d.text << "\" at (" << d.x << ", " << d.y << ") in colour " << int{d.c}
-                << (vector ? " (vector)" : " (portable)");
-        }
+    for (const Draw& d : draws) {
+        std::memset(drawn.get(), 0, sizeof(Page));
+        std::memset(want.get(), 0, sizeof(Page));
+        font::draw_text(*drawn, d.x, d.y, d.text, d.c);
+        want_text(*want, d.x, d.y, d.text, d.c);
+        ASSERT_EQ(std::memcmp(drawn.get(), want.get(), sizeof(Page)), 0)
+            << "\"" << d.text << "\" at (" << d.x << ", " << d.y << ") in colour " << int{d.c};
     }
-    font::use_vector_text(true);
 }
 
-// The vector path and the portable one write the same pixels: texts of every length over a busy
-// page, at every alignment and across every edge.
-TEST(Font, VectorAndPortableTextAreTheSame) {
+// Each path writes the pixels that the portable one writes: texts of every length over a busy
+// page, at every alignment and across every edge, drawn through the path and through the
+// portable code in turn.
+TEST_P(FontPath, TextIsThePortablePathsOverABusyPage) {
     auto busy = std::make_unique<Page>();
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) busy->px[y][x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
@@ -191,11 +186,10 @@ TEST(Font, VectorAndPortableTextAreTheSame) {
         const auto c = static_cast<std::uint8_t>(next() % 16);
         *vec = *busy;
         *port = *busy;
-        font::use_vector_text(true);
         font::draw_text(*vec, x, y, text, c);
-        font::use_vector_text(false);
+        set_vector_path(VectorPath::portable);
         font::draw_text(*port, x, y, text, c);
-        font::use_vector_text(true);
+        set_vector_path(GetParam());
         ASSERT_EQ(std::memcmp(vec.get(), port.get(), sizeof(Page)), 0)
             << "text of " << n << " bytes at (" << x << ", " << y << ") in colour " << int{c};
     }

@@ -1,4 +1,5 @@
-// Tests of the page-to-pixels conversion and the placement of the picture in the window.
+// Tests of the page-to-pixels conversion, the compare of a present and the placement of the
+// picture in the window; all but the placement run on every vector path the processor has.
 #include "platform/present.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "vector_path_test_util.h"
+
 namespace {
+
+class PresentPath : public testutil::OnEveryPath {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PresentPath, ::testing::ValuesIn(testutil::machine_paths()), testutil::path_name);
 
 struct PaletteCase {
     int index;
@@ -24,7 +31,7 @@ const PaletteCase PALETTE_CASES[] = {
     {12, 0xFFFF5555}, {13, 0xFFFF55FF}, {14, 0xFFFFFF55}, {15, 0xFFFFFFFF},
 };
 
-TEST(Present, EveryPaletteIndexGivesItsArgb) {
+TEST_P(PresentPath, EveryPaletteIndexGivesItsArgb) {
     auto page = std::make_unique<Page>();
     auto out = std::make_unique<std::uint32_t[]>(SCREEN_W * SCREEN_H);
     for (const PaletteCase& c : PALETTE_CASES) {
@@ -40,7 +47,7 @@ TEST(Present, EveryPaletteIndexGivesItsArgb) {
     }
 }
 
-TEST(Present, WholePageEqualsPixelByPixelConversion) {
+TEST_P(PresentPath, WholePageEqualsPixelByPixelConversion) {
     auto page = std::make_unique<Page>();
     // Every ordered pair of indices appears side by side, at even and at odd positions, and
     // bytes above 15 are in the mix (they must wrap like their low four bits).
@@ -73,7 +80,7 @@ TEST(Present, WholePageEqualsPixelByPixelConversion) {
 
 // The window's path: rows at a whole factor into a picture with padded rows. Every output pixel
 // of the rows asked for is its page pixel's colour; the padding and the rows not asked for stay.
-TEST(Present, ScaledRowsEqualPixelByPixelConversion) {
+TEST_P(PresentPath, ScaledRowsEqualPixelByPixelConversion) {
     auto page = std::make_unique<Page>();
     std::uint32_t seed = 777;
     for (auto& row : page->px)
@@ -136,7 +143,7 @@ std::unique_ptr<Page> noise_page(std::uint32_t seed) {
 // the picture (other columns, other rows, the padding) as it was. The spans start and end at
 // every offset within a round of sixteen and of eight, touch both edges of the page, and are
 // as narrow as one pixel.
-TEST(Present, ScaledSpanDrawsExactlyItsColumns) {
+TEST_P(PresentPath, ScaledSpanDrawsExactlyItsColumns) {
     const auto page = noise_page(4242);
     constexpr std::uint32_t UNTOUCHED = 0x12345678;
     struct SpanCase {
@@ -188,7 +195,7 @@ TEST(Present, ScaledSpanDrawsExactlyItsColumns) {
 
 // The exact ARGB words of a span at 2x and at 3x, written out by hand: a pixel of index 14
 // (yellow) at column 1 between two of index 1 (blue), on a ground of 7 (light grey).
-TEST(Present, ScaledSpanGivesTheExactArgbWords) {
+TEST_P(PresentPath, ScaledSpanGivesTheExactArgbWords) {
     auto page = std::make_unique<Page>();
     for (auto& row : page->px)
         for (auto& p : row) p = 7;
@@ -221,7 +228,7 @@ TEST(Present, ScaledSpanGivesTheExactArgbWords) {
 
 // Changed spans are exact to the byte: the first and the last column that differ, wherever in
 // a word of eight they are, at both ends of a row; equal rows leave first and last alone.
-TEST(Present, ChangedSpanIsExactToTheByte) {
+TEST_P(PresentPath, ChangedSpanIsExactToTheByte) {
     struct SpanCase {
         std::vector<int> columns;  // columns that differ; none: equal rows
         int first, last;
@@ -250,20 +257,9 @@ TEST(Present, ChangedSpanIsExactToTheByte) {
     }
 }
 
-// The compare of a present, through each of its vector paths (the processor's widest, and the
-// one every x86-64 processor has; elsewhere both are the portable code).
-class PresentCompare : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { use_avx2_compare(GetParam()); }
-    void TearDown() override { use_avx2_compare(true); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Paths, PresentCompare, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
-
 // The window's bookkeeping of a present: the spans that changed are copied into the page kept
 // as shown (and nothing else), and the rectangles sent cover them, one per run of rows.
-TEST_P(PresentCompare, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
+TEST_P(PresentPath, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
     const auto before = noise_page(99);
     auto after = std::make_unique<Page>(*before);
     struct Change {
@@ -312,7 +308,7 @@ TEST_P(PresentCompare, ShownPageFollowsTheChangedSpansAndRectanglesCoverThem) {
 }
 
 // The chunks of a row marked as changed are exactly those holding a change.
-TEST_P(PresentCompare, ChangedChunksAreTheChunksHoldingAChange) {
+TEST_P(PresentPath, ChangedChunksAreTheChunksHoldingAChange) {
     const auto before = noise_page(11);
     auto after = std::make_unique<Page>(*before);
     struct Change {
@@ -343,7 +339,7 @@ TEST_P(PresentCompare, ChangedChunksAreTheChunksHoldingAChange) {
 
 // The window's picture after a series of partial presents equals the page drawn whole: each
 // present draws only its spans over what the earlier ones left.
-TEST_P(PresentCompare, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
+TEST_P(PresentPath, ChangedSpansDrawnOverThePictureEqualTheWholePage) {
     const int k = 2;
     const int w = SCREEN_W * k;
     const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(w) * 4;

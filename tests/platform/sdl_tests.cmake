@@ -1,11 +1,10 @@
-# Tests of the SDL2 window and the terminal: the pure key mappings and presenter
-# (platform_sdl_tests), then the real parts (platform_real_tests) driving a probe program in a
-# pseudo-terminal and in an Xvfb display.
+# Tests of the SDL2 window and the terminal: the pure key mappings (platform_sdl_tests), then the
+# real parts (platform_real_tests) driving a probe program in a pseudo-terminal and in an Xvfb
+# display. The presenter's pixel work is tested with the core (core_tests.cmake).
 add_executable(platform_sdl_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_keys_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/terminal_echo_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/present_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_echo_test.cpp)
 target_link_libraries(platform_sdl_tests PRIVATE platform_sdl GTest::gtest_main)
 gtest_discover_tests(platform_sdl_tests)
 
@@ -20,11 +19,3 @@ target_compile_definitions(platform_real_tests PRIVATE PROBE_PATH="$<TARGET_FILE
 add_dependencies(platform_real_tests platform_probe)
 gtest_discover_tests(platform_real_tests PROPERTIES TIMEOUT 60)
 
-# The presenter's tests once more over its portable comparisons, which a processor without SSE2
-# (the browser's WebAssembly) runs in place of the vector ones.
-add_executable(present_portable_tests
-  ${CMAKE_CURRENT_LIST_DIR}/present_test.cpp
-  ${PROJECT_SOURCE_DIR}/platform/present.cpp)
-target_compile_options(present_portable_tests PRIVATE -U__SSE2__)
-target_link_libraries(present_portable_tests PRIVATE platform GTest::gtest_main)
-gtest_discover_tests(present_portable_tests TEST_PREFIX Portable.)

@@ -2,7 +2,8 @@
 // libpng as 4-bit palette images with the program's palette and every index kept; the zlib
 // stream, compressed in bands, inflated by zlib with its check; the same bytes from a reused
 // encoder; frames of a pool handed back in order from threads that block every signal; the
-// files of frames dropped on the way removed.
+// files of frames dropped on the way removed. What packs rows runs on every vector path the
+// processor has.
 #include "app/export/png_encode.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,13 @@
 #include "app/export/png_frames.h"
 #include "app/export/temp_files.h"
 #include "platform/page.h"
+#include "tests/platform/vector_path_test_util.h"
 
 namespace {
+
+class PngEncoderPath : public testutil::OnEveryPath {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PngEncoderPath, ::testing::ValuesIn(testutil::machine_paths()), testutil::path_name);
 
 struct Decoded {
     int w = 0, h = 0, depth = 0, colour_type = 0, palette_size = 0;
@@ -75,14 +81,16 @@ bool decode(const std::uint8_t* data, std::size_t size, Decoded& d) {
     return true;
 }
 
-TEST(PngEncoder, ImagesOfAnySizeReadBackAsFourBitPaletteImages) {
+TEST_P(PngEncoderPath, ImagesOfAnySizeReadBackAsFourBitPaletteImages) {
     struct Size {
         int w, h, stride;
     };
-    // Odd widths end in half a byte and in a tail shorter than a round of eight pixels; a wider
-    // stride is skipped; a scaled page is larger than the page.
-    const Size sizes[] = {{1, 1, 1}, {7, 3, 7}, {9, 2, 16}, {17, 5, 17}, {SCREEN_W, SCREEN_H, SCREEN_W},
-                          {2 * SCREEN_W + 3, 11, 2 * SCREEN_W + 3}};
+    // Odd widths end in half a byte and in a tail shorter than a round of eight pixels; rows of
+    // one round of 64 pixels and of one round with a tail of 63; a wider stride is skipped; a
+    // scaled page is larger than the page.
+    const Size sizes[] = {{1, 1, 1},   {7, 3, 7},      {9, 2, 16},
+                          {17, 5, 17}, {64, 2, 64},    {127, 3, 130},
+                          {SCREEN_W, SCREEN_H, SCREEN_W}, {2 * SCREEN_W + 3, 11, 2 * SCREEN_W + 3}};
     PngEncoder enc;
     std::uint32_t seed = 99;
     for (const Size& s : sizes) {
@@ -132,7 +140,7 @@ std::vector<std::uint8_t> idat_data(const std::uint8_t* data, std::size_t size) 
     return z;
 }
 
-TEST(PngEncoder, TheRowsInflateWithTheirCheckWhateverTheBands) {
+TEST_P(PngEncoderPath, TheRowsInflateWithTheirCheckWhateverTheBands) {
     struct Case {
         const char* what;
         int w, h;
@@ -177,7 +185,7 @@ TEST(PngEncoder, TheRowsInflateWithTheirCheckWhateverTheBands) {
     }
 }
 
-TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
+TEST_P(PngEncoderPath, AReusedEncoderWritesTheSameBytesAsANewOne) {
     auto page = std::make_unique<Page>();
     for (int y = 0; y < SCREEN_H; ++y) page->px[y][(y * 7) % SCREEN_W] = static_cast<std::uint8_t>(y % 16);
     PngEncoder used;
@@ -196,7 +204,7 @@ TEST(PngEncoder, AReusedEncoderWritesTheSameBytesAsANewOne) {
 // three taking the images in turn, each told which one packed the image before, taking runs
 // from it or from its own last image and compressing with one of two compressors shared
 // between them.
-TEST(PngEncoder, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
+TEST_P(PngEncoderPath, ASequenceWritesItsImagesTheSameWhicheverEncodersTakeThem) {
     struct Frame {
         int w, h;
         std::vector<std::uint8_t> px;
