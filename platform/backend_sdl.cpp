@@ -21,18 +21,20 @@ constexpr unsigned KEY_WAIT_WATCHED_MS = 250;
 // that gave its 0, so that the two bytes of a key stay together.
 bool g_terminal_zero = false;  // the last byte read in graphics mode was a 0 from the terminal
 
+// From the first key that the program reads on, keys typed in the terminal neither echo nor wait
+// for a line end, until the program ends (shutdown puts the modes back): the dialogue shows its
+// line itself, and what is typed during its pause, at its failure prompts or while the window
+// opens is read later as keys, never shown by the terminal meanwhile.
+void hold_keys() { terminal_hold_keys(true); }
+
 bool open(char* err, int errlen) {
     if (!window_open(err, errlen)) return false;
-    // Keys typed in the terminal neither echo nor wait for a line end from now on.
-    terminal_hold_keys(true);
+    hold_keys();
     g_terminal_zero = false;
     return true;
 }
 
-void close() {
-    window_close();
-    terminal_hold_keys(false);
-}
+void close() { window_close(); }
 
 void present(const Page& page) { window_present(page); }
 
@@ -50,12 +52,14 @@ int window_byte() {
 }
 
 bool key_waiting(bool graphics) {
+    hold_keys();
     if (!graphics || !window_is_open()) return terminal_key_waiting();
     const bool in_window = window_key_waiting();
     return terminal_typed_key_waiting() || in_window;
 }
 
 int read_key(bool graphics) {
+    hold_keys();
     if (!graphics || !window_is_open()) return terminal_read_key();
     for (;;) {
         const bool in_window = window_key_waiting();  // also answers redraws and a close

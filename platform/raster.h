@@ -23,8 +23,9 @@ void put(Page& page, long long x, long long y, std::uint8_t c);
 
 // Segment from (x1, y1) to (x2, y2), both end points set.  The pixels are those of the
 // midpoint (Bresenham) line: along the major axis every step sets one pixel, and the minor
-// coordinate of step i is round(i * minor_span / major_span) with halves rounded up, measured
-// from the first end point.  thick draws three such lines side by side, offset by -1, 0, +1
+// coordinate of step i is the first end point's plus round(i * minor_span / major_span), the
+// span signed (second end point's minus first's) and halves rounded away from zero, that is
+// toward the second end point whichever way the line runs.  thick draws three such lines side by side, offset by -1, 0, +1
 // across the major direction (y for |dx| >= |dy|, else x).
 void line(Page& page, int x1, int y1, int x2, int y2, std::uint8_t c, Stroke stroke, bool thick);
 // n lines, each {x1, y1, x2, y2}, one after the other as line draws them.

@@ -36,8 +36,8 @@ int terminal_read_key();
 void terminal_restore();
 
 // While on, the terminal stays in its key-reading mode between reads as well: nothing typed
-// there echoes or waits for a line end, so that it can be read as commands (graphics mode).
-// Off puts the modes back.
+// there echoes or waits for a line end, so that it can be read as keys later (the interactive
+// backend holds it from the program's first key read to its end). Off puts the modes back.
 void terminal_hold_keys(bool on);
 // Whether a key byte typed in the terminal is waiting, looking without blocking for longer than
 // the Esc wait. False when standard input is not a terminal, has ended, or belongs to another

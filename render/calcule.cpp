@@ -34,9 +34,8 @@ CPunct& previous_A() {
     return prevA;
 }
 
-// Screen centre of a construction circle about a pivot on the x axis.
-int circle_x(CPunct p) { return to_pixel(p.x * zoom + O.x); }
-int circle_y(CPunct p) { return to_pixel(O.y - p.y * zoom); }
+// Screen centre of a construction circle about a pivot on the x axis, before truncation.
+ScreenPoint circle_centre(CPunct p) { return {p.x * zoom + O.x, O.y - p.y * zoom}; }
 
 // Every value of the frame comes from the model here, in one place; drawing and rows only read
 // them. Returns false for the degenerate pose, of which nothing beyond the pose is known.
@@ -76,9 +75,9 @@ void row(char* buf, const char* format, double value, int culoare) {
 // lie on y = 0, so the aspect factor plays no part in their centres.
 void draw_circles(const Pose& p) {
     setcolor(LIGHTGRAY);
-    circle(circle_x(p.P1), circle_y(p.P1), to_pixel(l1 * zoom));
+    circle_at(circle_centre(p.P1), l1 * zoom);
     setcolor(BLUE);
-    circle(circle_x(p.P2), circle_y(p.P2), to_pixel(l3 * zoom));
+    circle_at(circle_centre(p.P2), l3 * zoom);
 }
 
 // I with its construction lines to A and B, fed to the trail, and X with its two dotted lines.

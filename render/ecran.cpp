@@ -1,6 +1,7 @@
 // The world-to-screen mapping, its view globals and the drawing primitives of the linkage.
 #include "render/ecran.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics.h"
@@ -98,6 +99,57 @@ bool clip_to_pixel_range(double& x1, double& y1, double& x2, double& y2) {
     y2 = ny2;
     return true;
 }
+
+// The largest value that the graphics operations take.
+constexpr double INT_LIMIT = 2147483647.0;
+
+// The radius of the circle drawn for the visible part of one too large for an int: far beyond
+// the screen, and with room for its centre in an int.
+constexpr double STAND_IN_RADIUS = 1073741824.0;  // 2^30
+
+// Truncation toward zero, NaN giving 0, as to_pixel but without its clamp.
+double whole(double v) { return std::isnan(v) ? 0 : std::trunc(v); }
+
+bool fits_int(double v) { return v >= -INT_LIMIT && v <= INT_LIMIT; }
+
+// A circle about (x, y) of radius r, whole pixels of which some do not fit an int. One that
+// reaches the screen then has a radius above 2^31 - 640 pixels, and across the screen's
+// 730-pixel diagonal it departs from its tangent by less than 730^2 / 2^32 = 1.3e-4 pixel. It is
+// drawn as the circle of radius 2^30 that touches it from inside at its point nearest the
+// screen, which departs from the same tangent by less than 2.5e-4 pixel there: the same pixels
+// show, but where the true outline passes within that of the middle between two pixels.
+// Distances are taken where the outline is a circle, vertical ones scaled by the aspect
+// factors. A centre on the screen's rows (or columns), as every centre on the pivots' row is,
+// touches at the circle's leftmost or rightmost (top or bottom) point, a whole pixel, and the
+// stand-in's centre is whole pixels too. Elsewhere its centre is rounded to whole pixels and its
+// radius taken to the point of contact again, to the nearest pixel: the stand-in's outline is
+// then less than 0.51 pixel from the true one across the screen.
+void stand_in_circle(double x, double y, double r) {
+    int ax = 1;
+    int ay = 1;
+    getaspectratio(&ax, &ay);
+    const double k = static_cast<double>(ay) / ax;  // vertical pixels to horizontal ones
+    const double x_max = SCREEN_W - 1;
+    const double y_max = SCREEN_H - 1;
+    // The screen's point nearest the centre, and its distance.
+    const double dx = x - std::clamp(x, 0.0, x_max);
+    const double dy = (y - std::clamp(y, 0.0, y_max)) * k;
+    const double nearest = std::hypot(dx, dy);
+    const double margin = 2 * std::max(1.0, k);
+    // The whole screen outside the circle, or inside it.
+    if (nearest > r + margin || nearest + std::hypot(x_max, y_max * k) < r - margin) return;
+    const double nx = dx / nearest;
+    const double ny = dy / nearest;
+    // The point of contact, in the scaled units, and the stand-in's centre and radius.
+    const double tx = x - r * nx;
+    const double ty = y * k - r * ny;
+    const double radius = STAND_IN_RADIUS * std::min(1.0, k);
+    const double cx = std::nearbyint(tx + radius * nx);
+    const double cy = std::nearbyint((ty + radius * ny) / k);
+    const double cr = std::nearbyint(std::hypot(cx - tx, cy * k - ty));
+    if (fits_int(cx) && fits_int(cy) && fits_int(cr))
+        circle(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cr));
+}
 }  // namespace
 
 int to_pixel(double v) {
@@ -145,6 +197,17 @@ void segment_between(ScreenPoint a, ScreenPoint b) {
     const bool finite = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
     if (!finite || clip_to_pixel_range(x1, y1, x2, y2))
         line(to_pixel(x1), to_pixel(y1), to_pixel(x2), to_pixel(y2));
+}
+
+void circle_at(ScreenPoint centre, double radius) {
+    const double x = whole(centre.x);
+    const double y = whole(centre.y);
+    const double r = std::max(whole(radius), 0.0);
+    if (fits_int(x) && fits_int(y) && fits_int(r)) {
+        circle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(r));
+        return;
+    }
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(r)) stand_in_circle(x, y, r);
 }
 
 void DeseneazaVector(CPunct prev, CPunct cur, double dt) {

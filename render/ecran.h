@@ -47,6 +47,8 @@ void segment_between(ScreenPoint a, ScreenPoint b);
 
 // Pixel coordinates are clamped well inside the int range; the graphics layer clips any int,
 // so a point far off screen (a huge zoom or an enormous N) only loses what would not show.
+// A segment is cut along its own line to this range first, and a circle too large for an int
+// is drawn by its part on the screen (circle_at), so that neither moves.
 inline constexpr double PIXEL_LIMIT = 1e9;
 
 // The common case of segment_between: both ends within the pixel range, where neither the cut
@@ -63,6 +65,12 @@ inline bool segment_ends(ScreenPoint a, ScreenPoint b, int (&ends)[4]) {
     ends[3] = static_cast<int>(b.y);
     return true;
 }
+
+// Circle of the given radius (pixels at the horizontal scale; circle derives the vertical one
+// from the aspect factors) about a screen point, both before truncation: what circle draws for
+// the truncated values, a radius below 0 counting as 0. One whose centre or radius does not fit
+// an int shows the part of it that lies on the screen, and one at infinity nothing.
+void circle_at(ScreenPoint centre, double radius);
 
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
 // |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.

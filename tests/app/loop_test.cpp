@@ -349,3 +349,54 @@ TEST_F(Loop, NoOverspeedAtOrdinaryPace) {
         ASSERT_FALSE(s.overspeed) << "frame " << i;
     }
 }
+
+// At a zoom far beyond the keys' reach the construction circles are mostly off the screen:
+// what shows is the part of each true circle that lies on it, and nothing else. The rocker
+// circle (the only blue) about P2 = (0.6, 0) has its leftmost point at the pixel column
+// trunc(0.6 zoom + 330) - trunc(l3 zoom) on the row of the pivots, and over the screen's
+// rows it bends by far less than a pixel: it shows as that whole column, when on the screen.
+TEST_F(Loop, CirclesAtAHugeZoomShowTheirTruePartOnly) {
+    struct Case {
+        const char* name;
+        double n, zoom;
+        int column;  // the rocker circle's column on the screen, -1 when it shows nowhere
+    };
+    const Case cases[] = {
+        // Centre 1.26e9 + 330, radius 1.68e9: the screen lies inside both circles.
+        {"the screen inside both circles", 2, 2.1e9, -1},
+        // Centre 1.2e9 + 330, radius 1.2e9 + 20.
+        {"the rocker circle through x = 310", 1e-7, 2e9, 310},
+        // Centre 2.4e9 + 330 and radius 2.4e9 + 29.6, neither of which fits an int.
+        {"beyond the int range", 7.4e-8, 4e9, 301},
+        // Centre 2.1e9 + 330 within the int range, radius 2.8e9 beyond it.
+        {"the screen inside a circle too large for an int", 2, 3.5e9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        N = c.n;
+        loop_begin(s);
+        zoom = c.zoom;
+        if (c.column >= 0) {
+            ASSERT_EQ(std::trunc(0.6 * zoom + 330) - std::trunc(l3 * zoom), c.column) << "the case's geometry";
+        }
+        ASSERT_TRUE(frame());
+        const Page& page = scripted::last_presented();
+        int blue_in_column = 0;
+        std::string stray;
+        for (int y = 0; y < SCREEN_H; ++y) {
+            for (int x = 0; x < SCREEN_W; ++x) {
+                if (page.px[y][x] != BLUE) continue;
+                if (x == c.column) {
+                    ++blue_in_column;
+                } else if (stray.empty()) {
+                    stray = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(stray, "") << "expected no blue pixel off the rocker circle, got the first at " << stray;
+        // Text printed after the circles may cover a few of its pixels.
+        if (c.column >= 0) {
+            EXPECT_GE(blue_in_column, SCREEN_H - 20) << "blue pixels in column " << c.column;
+        }
+    }
+}

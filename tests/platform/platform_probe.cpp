@@ -54,11 +54,14 @@ void console_screen() {
     con_printf("rows %d %d\n", first, last);
 }
 
-// The program's own start-up dialogue on the terminal, then the N it took.
-void console_dialogue() {
+// The program's own start-up dialogue on the terminal, then the N it took, then count keys
+// read as the program reads its next ones.
+void console_dialogue(int count) {
     clrscr();
     init();
     con_printf("value %.17g\n", N);
+    for (int i = 0; i < count; ++i) con_printf("key %d\n", getch());
+    if (count > 0) con_write("done\n");
 }
 
 bool open_window() {
@@ -236,7 +239,7 @@ int run(int argc, char** argv) {
     } else if (std::strcmp(mode, "screen") == 0) {
         console_screen();
     } else if (std::strcmp(mode, "dialogue") == 0) {
-        console_dialogue();
+        console_dialogue(argc > 2 ? std::atoi(argv[2]) : 0);
     } else if (std::strcmp(mode, "window") == 0) {
         window_keys();
     } else if (std::strcmp(mode, "spans") == 0 && argc > 2) {
@@ -250,7 +253,7 @@ int run(int argc, char** argv) {
     } else if (std::strcmp(mode, "nowindow") == 0) {
         window_fail();
     } else {
-        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue | faults | window | spans FILE | busy | frames | nowindow\n");
+        std::fprintf(stderr, "usage: platform_probe keys N | wait | eof | screen | dialogue [N] | faults | window | spans FILE | busy | frames | nowindow\n");
         return 64;
     }
     end_program(0);

@@ -349,6 +349,61 @@ TEST_P(TerminalEcho, ShowsWhatTheDialogueStores) {
 INSTANTIATE_TEST_SUITE_P(Table, TerminalEcho, ::testing::ValuesIn(ECHO_CASES),
                          [](const ::testing::TestParamInfo<EchoCase>& i) { return std::string(i.param.name); });
 
+// ---- Nothing typed echoes from the dialogue's first key to the program's end ----
+
+struct QuietCase {
+    const char* name;
+    const char* line;      // typed into the dialogue, Enter included
+    const char* echo;      // the dialogue's echo of N, up to its line end
+    const char* read;      // the keys' bytes as the probe reads them afterwards, or nullptr
+    int status;            // the probe's exit status
+};
+
+const QuietCase QUIET_CASES[] = {
+    // Typed during the 1.5 s pause after the echo, then read as keys.
+    {"KeysTypedDuringThePause", "5\r", " detectat N = 5\r\n", "key 97\r\nkey 98\r\nkey 99\r\nkey 27\r\ndone", 0},
+    // A refused N: typed during the pause and at the failure's prompt, one of them taken as its key.
+    {"KeysTypedBeforeTheFailurePrompt", "x\r", " detectat N = 0\r\n", nullptr, 2},
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalQuiet : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(TerminalQuiet, KeysTypedAfterTheDialogueNeverEcho) {
+    const QuietCase& c = GetParam();
+    PtyProbe p;
+    ASSERT_TRUE(p.start({"dialogue", "4"}));
+    ASSERT_TRUE(read_until(p.master, p.out, "prestabilit", 5000)) << "probe output: " << p.out;
+    ASSERT_TRUE(p.wait_raw(5000)) << "the dialogue never read keys";
+    p.type(c.line);
+    ASSERT_TRUE(read_until(p.master, p.out, c.echo, 5000)) << "probe output: " << p.out;
+    // The echo of N is written before the pause: the modes during the pause are those now.
+    termios pause{};
+    ASSERT_TRUE(p.modes(pause));
+    EXPECT_EQ(pause.c_lflag & (ECHO | ICANON), 0u) << "expected the reading modes during the pause";
+    const size_t typed_at = p.out.size();
+    p.type("abc\x1b");
+    if (c.read != nullptr) {
+        ASSERT_TRUE(read_until(p.master, p.out, c.read, 10000)) << "expected the keys read, got " << p.out;
+    }
+    int status = 0;
+    ASSERT_TRUE(wait_exit(p.pid, 10000, status)) << "probe did not end";
+    p.pid = -1;
+    read_to_end(p.master, p.out, 50);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status)
+        << "expected exit status " << c.status << ", got " << describe(status);
+    const std::string after_typing = p.out.substr(typed_at);
+    EXPECT_EQ(after_typing.find("abc"), std::string::npos) << "the typed keys echoed: " << testing::PrintToString(after_typing);
+    EXPECT_EQ(stray_bytes(after_typing), "") << "the typed Esc echoed: " << testing::PrintToString(after_typing);
+    termios end{};
+    ASSERT_TRUE(p.modes(end));
+    EXPECT_EQ(mode_difference(p.before, end), "") << "after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalQuiet, ::testing::ValuesIn(QUIET_CASES),
+                         [](const ::testing::TestParamInfo<QuietCase>& i) { return std::string(i.param.name); });
+
 // ---- The row rewritten where the cursor is after a resume ----
 
 struct ResumeCase {

@@ -210,6 +210,72 @@ TEST_F(Ecran, LongSegmentsKeepTheirTrueLine) {
     }
 }
 
+// Circles whose centre or radius in pixels does not fit an int (a zoom of billions of pixels
+// per metre) show the part of the true circle that lies on the screen: every pixel drawn lies on
+// its outline, and the outline is drawn wherever it crosses the screen. Distances are measured
+// where the outline is a circle (vertical ones times aspy / aspx).
+TEST_F(Ecran, CirclesTooLargeForAnIntShowTheirPartOnTheScreen) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double x, y, r;
+        int ax, ay;        // aspect factors
+        double tolerance;  // pixels off the true outline allowed
+        char line;         // the part on the screen is this whole column '|' or row '-', or ' '
+        int at;            // its column or row; -1 when nothing shows
+    };
+    const Case cases[] = {
+        {"centre right of the screen on its rows", 2.4e9 + 330, 175, 2.4e9 + 29, 1, 1, 0.5, '|', 301},
+        {"centre left of the screen", -3e9, 100, 3e9 + 500, 1, 1, 0.5, '|', 500},
+        {"centre below the screen on its columns", 200, 5e9, 5e9 - 100, 1, 1, 0.5, '-', 100},
+        {"centre far above the screen", 400, -4e12, 4e12 + 250, 1, 1, 0.5, '-', 250},
+        {"an outline twice as tall as wide", 3e9, 175, 3e9 - 200, 20000, 10000, 0.5, '|', 200},
+        {"centre off the screen's rows and columns", -2e9, -2e9, 2828427475, 1, 1, 1.0, ' ', 0},
+        {"the same, below and to the right", 3e9 + 640, 2e9 + 350, 3605551639, 1, 1, 1.0, ' ', 0},
+        {"the screen inside the circle", 1e5, 175, 5e9, 1, 1, 0, ' ', -1},
+        {"the screen outside the circle", 5e9, 175, 4e9, 1, 1, 0, ' ', -1},
+        {"an infinite radius", 330, 175, inf, 1, 1, 0, ' ', -1},
+        {"a centre at infinity", inf, 175, 1e10, 1, 1, 0, ' ', -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_aspect_ratio(c.ax, c.ay);
+        clear_page();
+        setcolor(LIGHTCYAN);
+        circle_at({c.x, c.y}, c.r);
+        const long double k = static_cast<long double>(c.ay) / c.ax;
+        const Page& page = page_data(active_page());
+        long lit = 0;
+        std::string off;
+        std::string off_line;
+        for (int y = 0; y < SCREEN_H; y++) {
+            for (int x = 0; x < SCREEN_W; x++) {
+                const bool on_line = (c.line == '|' && x == c.at) || (c.line == '-' && y == c.at);
+                if (page.px[y][x] == 0) {
+                    if (on_line && off_line.empty()) off_line = "(" + std::to_string(x) + ", " + std::to_string(y) + ") unlit";
+                    continue;
+                }
+                ++lit;
+                if (c.line != ' ' && !on_line && off_line.empty())
+                    off_line = "(" + std::to_string(x) + ", " + std::to_string(y) + ") lit";
+                const long double dist = std::hypot(static_cast<long double>(x) - c.x, (static_cast<long double>(y) - c.y) * k) - c.r;
+                if (std::fabs(dist) > c.tolerance && off.empty())
+                    off = "(" + std::to_string(x) + ", " + std::to_string(y) + "), " + std::to_string(static_cast<double>(dist)) + " off";
+            }
+        }
+        EXPECT_EQ(off, "") << "a pixel off the true outline";
+        EXPECT_EQ(off_line, "") << "expected the whole " << (c.line == '|' ? "column " : "row ") << c.at << " and nothing else";
+        if (c.at < 0) {
+            EXPECT_EQ(lit, 0) << "expected nothing on the screen";
+        }
+        // A near-straight outline across the screen: a pixel in every column it spans at least.
+        if (c.line == ' ' && c.at == 0) {
+            EXPECT_GE(lit, SCREEN_W / 2) << "expected the outline across the screen";
+        }
+    }
+    set_aspect_ratio(10000, 10000);
+}
+
 TEST_F(Ecran, VectorNeedsPreviousPositionWithoutZeroCoordinate) {
     zoom = 87;
     const CPunct none[] = {CPunct(0, 0), CPunct(0.5, 0), CPunct(0, 3)};

@@ -164,6 +164,52 @@ test('dialogue, picture, keys, end, refusal and start again', async () => {
   assert.deepEqual(session.errors, []);
 });
 
+test('a dialogue line wider than the console shows its last part on its row, as the terminal does', async () => {
+  const page = await session.open();
+  await waitForConsole(page, 'Dati un nou N');
+  // The console's row of the line editor, and where its cursor is.
+  const editorRow = () => page.evaluate(() => {
+    const pre = document.getElementById('console');
+    const before = pre.firstChild.textContent;
+    const rows = pre.textContent.split('\n');
+    const row = before.split('\n').length - 1;
+    return { rows, row, column: before.length - before.lastIndexOf('\n') };
+  });
+  const lines = (await consoleText(page)).split('\n');
+  const prompt = lines.findIndex((l) => l.trimEnd() === ':');
+  assert.equal(prompt, 4, `the prompt on the fifth row, got ${JSON.stringify(lines)}`);
+
+  // 95 bytes: with the prompt's ": " the row takes 97 cells, more than the 80 of the console.
+  // Its last ten are the only ten fives in a row: once they show, every key has been read.
+  const typed = '2.' + '0123456789'.repeat(9).slice(0, 83) + '5'.repeat(10);
+  await page.keyboard.type(typed);
+  const full = ': ' + typed;
+  await waitForConsole(page, '5'.repeat(10));
+  let shown = await editorRow();
+  assert.equal(shown.rows[prompt].trimEnd(), full.slice(-79), 'the row shows its last 79 cells');
+  assert.deepEqual(shown.rows.slice(prompt + 1).filter((r) => r.trim() !== ''), [], 'nothing below the row');
+  assert.deepEqual(shown.rows.slice(0, prompt), lines.slice(0, prompt), 'the rows above stay');
+  assert.deepEqual([shown.row, shown.column], [prompt, 80], 'the cursor in the last column of the row');
+
+  // Erased back within the console's width, the row shows from its start again.
+  for (let i = 0; i < 20; ++i) await page.keyboard.press('Backspace');
+  const shorter = full.slice(0, -20);
+  await waitUntil(page, 'the shorter row', (t) => document.getElementById('console').textContent.includes(t), shorter);
+  shown = await editorRow();
+  assert.equal(shown.rows[prompt].trimEnd(), shorter);
+  assert.deepEqual([shown.row, shown.column], [prompt, shorter.length + 1]);
+
+  // Enter: the echo of N on the next row, the prompt's row where it was.
+  await page.keyboard.press('Enter');
+  await waitForConsole(page, ' detectat N = 2.01235');
+  shown = await editorRow();
+  assert.equal(shown.rows[prompt + 1].trimEnd(), ' detectat N = 2.01235');
+  await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics' && patrulaterTest.presents() > 2);
+  await page.keyboard.press('Escape');
+  await waitForExit(page, 0);
+  assert.deepEqual(session.errors, []);
+});
+
 test('a page without its canvas: the graphics error, its key wait and status 1', async () => {
   const page = await session.open();
   await waitForConsole(page, 'Dati un nou N');
