@@ -228,9 +228,12 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
             return false;
         }
     }
-    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * static_cast<long>(o.n_texts.size());
+    // Every point drawn: one per row of each run for each y column.
+    const long points =
+        (sweep ? sweep_rows(o.sweep) : o.frames) * static_cast<long>(o.n_texts.size()) * static_cast<long>(o.plot_y.size());
     if (points > MAX_PLOT_POINTS) {
-        message = "a chart holds at most 2000000 points over all its runs: ask for fewer frames, rows or runs";
+        message = "a chart holds at most 2000000 points over all its runs and y columns: ask for fewer frames, rows, "
+                  "runs or columns";
         return false;
     }
     return true;
