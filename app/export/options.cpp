@@ -395,11 +395,13 @@ std::string n_text_warning(const std::string& n_text) {
     // The dialogue's atof is strtod without its end.
     const double n = std::strtod(text, &end);
     if (end == text) return "";
+    char taken[40];
+    std::snprintf(taken, sizeof taken, "%g", n);
+    // The dialogue refuses it with its one message, "N<=0", which is not why.
+    if (!std::isfinite(n)) return "--N '" + n_text + "' is read as " + taken + ": N must be finite";
     const char* rest = end;
     while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
     if (*rest == '\0') return "";
-    char taken[40];
-    std::snprintf(taken, sizeof taken, "%g", n);
     std::string w = "--N '" + n_text + "' is read as " + taken +
                     ": N is read up to the first character that is not part of a number";
     if (*end == ',') w += "; write a decimal point, not a comma";
