@@ -113,10 +113,14 @@ std::string build_usage() {
             "Output files: FILE '-' is standard output; a device or a FIFO (/dev/stdout, a named "
             "pipe) is written as the run goes, a FIFO waiting for its reader. Regular files "
             "(symbolic links followed to their target) and the PNG frames appear only once every "
-            "output of the export is complete, or not at all. No two outputs may name one file.");
+            "output of the export is complete, or not at all: a target that cannot be replaced (a "
+            "directory, a file of another user in a sticky directory such as /tmp) is refused "
+            "before the run, and a rename that fails at the end puts back every file replaced "
+            "before it. No two outputs may name one file.");
     u += "\n";
     wrapped(u, 0, 0,
-            "Exit status: 0 done; 1 an output, standard output included, could not be written; 2 "
+            "Exit status: 0 done; 1 an output, standard output included, could not be written "
+            "(no file is replaced or left behind); 2 "
             "bad option or value, two outputs naming one file, or N refused by the dialogue. Ended "
             "by a signal (INT, TERM, HUP, PIPE, ...), it removes its temporary files and ends as "
             "that signal does (128 + its number in a shell).");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -191,6 +192,165 @@ TEST(OutputPaths, EveryKindOfPathGivesItsStatusAndLeavesExactlyItsFiles) {
         }
     }
     if (skipped > 0) std::printf("  (%d cases with device nodes skipped: not root)\n", skipped);
+}
+
+namespace {
+struct RefusedCase {
+    const char* name;
+    std::string setup;    // shell commands run in the scratch directory first
+    std::string command;  // the run ("$T" is the tool), in the scratch directory
+    int status;
+    std::string in_stderr;                   // a part of the one-line message, when status is not 0
+    std::vector<std::string> left;           // everything in the directory afterwards
+    std::vector<std::string> unchanged = {};  // files that must hold "OLD" afterwards
+    bool needs_root = false;                 // a second user
+};
+
+std::vector<RefusedCase> refused_cases() {
+    const std::string run = "$T --frames 3 --png d --csv x.csv --gif x.gif";
+    // As the other user, in a directory that user may write, of files that are root's.
+    const std::string shared = "chmod 777 . && echo OLD >x.csv && chmod 666 x.csv && ";
+    return {
+        {"a frame's name is a directory", "mkdir -p d/frame-000002.png && echo OLD >x.csv", run, 1,
+         "cannot write 'd/frame-000002.png': it is a directory", {"d/", "d/frame-000002.png/", "x.csv"}, {"x.csv"}},
+        {"a frame's name that the options do not write may be a directory",
+         "mkdir -p d/frame-000002.png && echo OLD >x.csv", "$T --frames 3 --every 2 --png d --csv x.csv", 0, "",
+         {"d/", "d/frame-000001.png", "d/frame-000002.png/", "d/frame-000003.png", "x.csv"}},
+        {"a frame of another user in a sticky directory",
+         shared + "mkdir d && chmod 1777 d && echo OLD >d/frame-000002.png", as_other_user(run), 1,
+         "cannot write 'd/frame-000002.png': it cannot be replaced: Operation not permitted",
+         {"d/", "d/frame-000002.png", "x.csv"}, {"x.csv", "d/frame-000002.png"}, true},
+        {"an output of another user in a sticky directory",
+         shared + "mkdir s && chmod 1777 s && echo OLD >s/x.gif", as_other_user("$T --frames 3 --csv x.csv --gif s/x.gif"),
+         1, "cannot write 's/x.gif': it cannot be replaced: Operation not permitted", {"s/", "s/x.gif", "x.csv"},
+         {"x.csv", "s/x.gif"}, true},
+        {"an own file in a sticky directory of another user is replaced",
+         "chmod 777 . && mkdir s && chmod 1777 s && echo OLD >s/x.csv && chown 65534:65534 s/x.csv",
+         as_other_user("$T --frames 3 --csv s/x.csv"), 0, "", {"s/", "s/x.csv"}, {}, true},
+        {"the owner of a sticky directory replaces the files of others",
+         "mkdir s && chmod 1777 s && echo OLD >s/x.csv && chown 65534:65534 s/x.csv", "$T --frames 3 --csv s/x.csv", 0,
+         "", {"s/", "s/x.csv"}, {}, true},
+    };
+}
+}  // namespace
+
+// A target that no frame or output could be put under is refused before the run, with status 1
+// and nothing written: the files that were there hold what they held.
+TEST(OutputPaths, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
+    int skipped = 0;
+    for (const RefusedCase& c : refused_cases()) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && !is_root()) {
+            ++skipped;
+            continue;
+        }
+        ScratchDir dir;
+        ASSERT_EQ(std::system(in_dir(dir.path(), c.setup).c_str()), 0);
+        std::string out, err;
+        const int status = run_command(in_dir(dir.path(), c.command), &out, &err);
+        const auto left = tree(dir.path());
+        std::printf("  %-62s status %d, left %s\n", c.name, status, joined(left).c_str());
+        EXPECT_EQ(status, c.status) << "stderr: " << err;
+        EXPECT_EQ(left, c.left) << "expected " << joined(c.left) << ", got " << joined(left);
+        if (c.status == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.in_stderr), std::string::npos) << "expected '" << c.in_stderr << "', got: " << err;
+            EXPECT_EQ(lines(err).size(), 1u) << err;
+        }
+        for (const std::string& f : c.unchanged) EXPECT_EQ(read_file(dir.file(f)), "OLD\n") << f;
+        for (const std::string& f : c.left) {
+            if (c.status == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".csv") == 0) {
+                EXPECT_EQ(read_file(dir.file(f)).rfind("frame,t,dt,", 0), 0u) << f << " holds the new run";
+            }
+        }
+    }
+    if (skipped > 0) std::printf("  (%d cases with a second user skipped: not root)\n", skipped);
+}
+
+namespace {
+// The export's side of a fault made by another process at the last frame: it says it got
+// there and waits until the fault is made.
+struct Handshake {
+    int ready;  // written when the last frame is taken
+    int done;   // read until the fault is made
+    long frame;
+};
+
+void wait_for_fault(void* ctx, const FrameRecord& rec) {
+    const auto& h = *static_cast<const Handshake*>(ctx);
+    if (rec.frame != h.frame) return;
+    char byte = 1;
+    if (::write(h.ready, &byte, 1) != 1 || ::read(h.done, &byte, 1) != 1) ::_exit(20);
+}
+}  // namespace
+
+// A frame name that another user takes in a sticky directory while the export runs: the check
+// before the run found nothing, the commit is refused half-way (EPERM), and what it had put in
+// place already goes back.
+TEST(OutputPaths, AFileThatCannotBeReplacedFoundAtTheCommitPutsEverythingBack) {
+    if (!is_root()) GTEST_SKIP() << "needs root, to be a second user";
+    ScratchDir dir;
+    ASSERT_EQ(std::system(in_dir(dir.path(), "chmod 777 . && echo OLD >x.csv && chmod 666 x.csv && mkdir d && "
+                                             "chmod 1777 d && echo OLD >d/frame-000001.png && chown 65534 "
+                                             "d/frame-000001.png")
+                              .c_str()),
+              0);
+    int ready[2], done[2], said[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The export as the other user, in this process's image.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(21);
+        ExportOptions o;
+        o.frames = 3;
+        o.csv_path = dir.file("x.csv");
+        o.gif_path = dir.file("x.gif");
+        o.png_dir = dir.file("d");
+        const Handshake h{ready[1], done[0], o.frames};
+        const ExportObserver observer{wait_for_fault, const_cast<Handshake*>(&h)};
+        const ExportResult r = run_export(o, false, &observer);
+        const std::string line = std::to_string(r.status) + " " + r.message;
+        if (::write(said[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(22);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    ::close(said[1]);
+    // A test that fails half-way does not leave the export waiting for ever.
+    struct Reap {
+        pid_t pid;
+        bool waited = false;
+        ~Reap() {
+            if (waited) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{pid};
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    // Root's file under the name of frame 2, which the other user may not replace.
+    ASSERT_EQ(std::system(("echo OLD >" + sh_quote(dir.file("d/frame-000002.png"))).c_str()), 0);
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    std::string line;
+    char buf[512];
+    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) line.append(buf, static_cast<std::size_t>(n));
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    reap.waited = true;
+    for (int fd : {ready[0], done[1], said[0]}) ::close(fd);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "wait status " << ws;
+    EXPECT_EQ(line.rfind("1 ", 0), 0u) << line;
+    EXPECT_NE(line.find("d/frame-000002.png': cannot rename the finished file into place: Operation not permitted"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("left as"), std::string::npos) << line;
+    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"d/", "d/frame-000001.png", "d/frame-000002.png", "x.csv"}));
+    for (const char* f : {"x.csv", "d/frame-000001.png", "d/frame-000002.png"})
+        EXPECT_EQ(read_file(dir.file(f)), "OLD\n") << f;
 }
 
 TEST(OutputPaths, ReplacedFileKeepsItsPermissions) {
