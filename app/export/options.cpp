@@ -119,6 +119,14 @@ std::string build_usage() {
             "before it. No two outputs may name one file.");
     u += "\n";
     wrapped(u, 0, 0,
+            "Hidden temporary files: until the end the outputs are written under names of .pl and "
+            "8 letters or digits, in the directory of each file and inside --png DIR (or, when DIR "
+            "is missing, as such a directory beside it). A signal removes them, but nothing can "
+            "after SIGKILL or a crash, which during the final renames can also leave some outputs "
+            "new and others old. Once no export writes into a directory D, remove them with rm -r "
+            "D/.pl????????.");
+    u += "\n";
+    wrapped(u, 0, 0,
             "Exit status: 0 done; 1 an output, standard output included, could not be written "
             "(no file is replaced or left behind); 2 "
             "bad option or value, two outputs naming one file, or N refused by the dialogue. Ended "
