@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -258,7 +258,8 @@ TEST(OutputPaths, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
             EXPECT_NE(err.find(c.in_stderr), std::string::npos) << "expected '" << c.in_stderr << "', got: " << err;
             EXPECT_EQ(lines(err).size(), 1u) << err;
         }
-        for (const std::string& f : c.unchanged) EXPECT_EQ(read_file(dir.file(f)), "OLD\n") << f;
+        for (const std::string& f : c.unchanged)
+            EXPECT_TRUE(read_file(dir.file(f)) == "OLD\n") << f << " does not hold what it held before";
         for (const std::string& f : c.left) {
             if (c.status == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".csv") == 0) {
                 EXPECT_EQ(read_file(dir.file(f)).rfind("frame,t,dt,", 0), 0u) << f << " holds the new run";
@@ -269,25 +270,34 @@ TEST(OutputPaths, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
 }
 
 namespace {
-// The export's side of a fault made by another process at the last frame: it says it got
-// there and waits until the fault is made.
-struct Handshake {
-    int ready;  // written when the last frame is taken
-    int done;   // read until the fault is made
+// This thread works on files as another user until the guard goes, the threads it starts
+// meanwhile too (the file-system user id; root's rights over others' files go with it).
+struct AsOtherUser {
+    explicit AsOtherUser(uid_t uid) { ::setfsuid(uid); }
+    ~AsOtherUser() { ::setfsuid(0); }
+};
+
+// Root's file under a frame's name, made at the last frame of the run.
+struct RootsFileAt {
+    std::string path;
     long frame;
 };
 
-void wait_for_fault(void* ctx, const FrameRecord& rec) {
-    const auto& h = *static_cast<const Handshake*>(ctx);
-    if (rec.frame != h.frame) return;
-    char byte = 1;
-    if (::write(h.ready, &byte, 1) != 1 || ::read(h.done, &byte, 1) != 1) ::_exit(20);
+void make_roots_file(void* ctx, const FrameRecord& rec) {
+    const auto& f = *static_cast<const RootsFileAt*>(ctx);
+    if (rec.frame != f.frame) return;
+    ::setfsuid(0);
+    std::FILE* out = std::fopen(f.path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("OLD\n", out);
+    std::fclose(out);
+    ::setfsuid(65534);
 }
 }  // namespace
 
-// A frame name that another user takes in a sticky directory while the export runs: the check
-// before the run found nothing, the commit is refused half-way (EPERM), and what it had put in
-// place already goes back.
+// A frame's name that root takes in a sticky directory while another user's export runs: the
+// check before the run found nothing, the commit is refused half-way (EPERM), and what it had
+// put in place already, the CSV and frame 1 over the user's own, goes back.
 TEST(OutputPaths, AFileThatCannotBeReplacedFoundAtTheCommitPutsEverythingBack) {
     if (!is_root()) GTEST_SKIP() << "needs root, to be a second user";
     ScratchDir dir;
@@ -296,61 +306,27 @@ TEST(OutputPaths, AFileThatCannotBeReplacedFoundAtTheCommitPutsEverythingBack) {
                                              "d/frame-000001.png")
                               .c_str()),
               0);
-    int ready[2], done[2], said[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // The export as the other user, in this process's image.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(21);
-        ExportOptions o;
-        o.frames = 3;
-        o.csv_path = dir.file("x.csv");
-        o.gif_path = dir.file("x.gif");
-        o.png_dir = dir.file("d");
-        const Handshake h{ready[1], done[0], o.frames};
-        const ExportObserver observer{wait_for_fault, const_cast<Handshake*>(&h)};
-        const ExportResult r = run_export(o, false, &observer);
-        const std::string line = std::to_string(r.status) + " " + r.message;
-        if (::write(said[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(22);
-        ::_exit(0);
+    ExportOptions o;
+    o.frames = 3;
+    o.csv_path = dir.file("x.csv");
+    o.gif_path = dir.file("x.gif");
+    o.png_dir = dir.file("d");
+    RootsFileAt fault{dir.file("d/frame-000002.png"), o.frames};
+    const ExportObserver observer{make_roots_file, &fault};
+    ExportResult r;
+    {
+        const AsOtherUser other(65534);
+        r = run_export(o, false, &observer);
     }
-    ::close(ready[1]);
-    ::close(done[0]);
-    ::close(said[1]);
-    // A test that fails half-way does not leave the export waiting for ever.
-    struct Reap {
-        pid_t pid;
-        bool waited = false;
-        ~Reap() {
-            if (waited) return;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reap{pid};
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    // Root's file under the name of frame 2, which the other user may not replace.
-    ASSERT_EQ(std::system(("echo OLD >" + sh_quote(dir.file("d/frame-000002.png"))).c_str()), 0);
-    ASSERT_EQ(::write(done[1], &byte, 1), 1);
-    std::string line;
-    char buf[512];
-    for (ssize_t n; (n = ::read(said[0], buf, sizeof buf)) > 0;) line.append(buf, static_cast<std::size_t>(n));
-    int ws = 0;
-    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
-    reap.waited = true;
-    for (int fd : {ready[0], done[1], said[0]}) ::close(fd);
-    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << "wait status " << ws;
-    EXPECT_EQ(line.rfind("1 ", 0), 0u) << line;
-    EXPECT_NE(line.find("d/frame-000002.png': cannot rename the finished file into place: Operation not permitted"),
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("d/frame-000002.png': cannot rename the finished file into place: Operation not permitted"),
               std::string::npos)
-        << line;
-    EXPECT_EQ(line.find("left as"), std::string::npos) << line;
+        << r.message;
+    EXPECT_EQ(r.message.find("left as"), std::string::npos) << r.message;
     EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"d/", "d/frame-000001.png", "d/frame-000002.png", "x.csv"}));
     for (const char* f : {"x.csv", "d/frame-000001.png", "d/frame-000002.png"})
-        EXPECT_EQ(read_file(dir.file(f)), "OLD\n") << f;
+        EXPECT_TRUE(read_file(dir.file(f)) == "OLD\n") << f << " does not hold what it held before";
+    EXPECT_EQ(temp_files::live(), 0u);
 }
 
 TEST(OutputPaths, ReplacedFileKeepsItsPermissions) {
