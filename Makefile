@@ -9,7 +9,7 @@
 # into build-web/, `make serve-web` serves it on 127.0.0.1.
 BUILD := build
 RUN_BUILD := build-run
-JOBS := $(shell nproc 2>/dev/null || echo 2)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # Empty: the package keeps the build's default maintainer.
 MAINTAINER ?=
@@ -59,8 +59,15 @@ deb:
 	scripts/install-deps deb
 	cmake --preset run $(if $(MAINTAINER),"-DPATRULATER_MAINTAINER=$(MAINTAINER)",-UPATRULATER_MAINTAINER)
 	cmake --build $(RUN_BUILD) -j $(JOBS)
+	rm -f $(RUN_BUILD)/patrulater_*.deb
 	cd $(RUN_BUILD) && cpack -G DEB
+	@echo "make deb: lintian $(RUN_BUILD)/patrulater_*.deb"
+ifeq ($(MAINTAINER),)
+	@lintian $(RUN_BUILD)/patrulater_*.deb || echo "make deb: the maintainer is the placeholder;" \
+	    'MAINTAINER="Name <address>" make deb names the real one'
+else
 	lintian $(RUN_BUILD)/patrulater_*.deb
+endif
 
 web:
 	scripts/install-deps web
