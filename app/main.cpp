@@ -2,11 +2,14 @@
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/std_streams.h"
+#include "app/command_line.h"
 #include "app/program.h"
 
-int main() {
+int main(int argc, char** argv) {
     // Before the display connection can take a closed descriptor 2 (and get the frame report).
     open_missing_std_descriptors();
+    const int status = handle_command_line(argc, argv);
+    if (status >= 0) return status;
     use_backend(sdl_backend());
     return app_main();
 }
