@@ -152,6 +152,16 @@ double data_block(const PageCtx& ctx, const ReportSection& s, double y) {
     return y;
 }
 
+// The section's name in the report's language: "N = 1.5", or its lengths and branch.
+std::string section_label(const PageCtx& ctx, const ReportSection& s) {
+    const Linkage& g = s.run.linkage;
+    if (g.solver == Solver::program) return s.run.label;
+    const bool open = g.branch == Branch::open;
+    std::string branch = ctx.w(open ? Word::branch_open : Word::branch_crossed);
+    branch = branch.substr(0, branch.find(' '));
+    return ctx.fmt(ctx.w(Word::label_lengths), g.l1, g.l2, g.l3, g.d, branch.c_str());
+}
+
 void page_data_scheme(Pages& pg, const ReportSection& s) {
     const PageCtx& ctx = pg.ctx;
     cairo_t* cr = pg.cr;
@@ -160,7 +170,7 @@ void page_data_scheme(Pages& pg, const ReportSection& s) {
     set_font(cr, Face::bold, 16);
     text_at(cr, MARGIN, MARGIN + 10, ctx.w(Word::title));
     set_font(cr, Face::sans, 12);
-    text_at(cr, MARGIN, MARGIN + 28, ctx.fmt(ctx.w(Word::section), s.run.label.c_str()));
+    text_at(cr, MARGIN, MARGIN + 28, ctx.fmt(ctx.w(Word::section), section_label(ctx, s).c_str()));
     double y = data_block(ctx, s, MARGIN + 50);
     y = heading(cr, y + 6, ctx.w(Word::scheme), 12);
     // The notes under the scheme: what is drawn, and the centres left out.
@@ -477,7 +487,7 @@ bool Report::draw(std::FILE* out) {
     ctx.cr = cr;
     Pages pg{cr, ctx, 0, ""};
     for (const ReportSection& s : sections_) {
-        pg.label = s.run.label;
+        pg.label = section_label(ctx, s);
         page_data_scheme(pg, s);
         page_polygons(pg, s);
         pages_table(pg, s, setup_.table_step);

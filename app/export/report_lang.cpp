@@ -7,6 +7,8 @@ namespace {
 constexpr WordEntry WORDS[] = {
     {Word::title, "title", "Kinematic analysis of a four-bar linkage",
      "Analiza cinematică a mecanismului patrulater", false},
+    {Word::label_lengths, "label_lengths", "lengths %g, %g, %g, %g m, %s branch",
+     "lungimi %g, %g, %g, %g m, ramura %s", false},
     {Word::section, "section", "Linkage: %s",
      "Mecanismul: %s", false},
     {Word::page, "page", "%s  ·  page %d",

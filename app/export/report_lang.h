@@ -11,6 +11,7 @@
 // in the same order in both languages.
 enum class Word {
     title,
+    label_lengths,
     section,
     page,
     lengths_line,

@@ -17,8 +17,9 @@ CPunct times(double k, CPunct a) { return CPunct(k * a.x, k * a.y); }
 CPunct perp(CPunct a) { return CPunct(-a.y, a.x); }
 
 // A name with its subscript and superscript, and the value after it.
-void vector_label(cairo_t* cr, double x, double y, const PolyVector& v, const std::string& value) {
-    set_grey(cr, 0);
+void vector_label(cairo_t* cr, double x, double y, const PolyVector& v, const Pen& pen, const std::string& value) {
+    // The name in its vector's colour, the value in black.
+    cairo_set_source_rgb(cr, pen.r, pen.g, pen.b);
     set_font(cr, Face::bold, 8.5);
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, v.base);
@@ -32,6 +33,7 @@ void vector_label(cairo_t* cr, double x, double y, const PolyVector& v, const st
     cairo_move_to(cr, cx, cy + 2.5);
     cairo_show_text(cr, v.sub);
     cairo_get_current_point(cr, &cx, &cy);
+    set_grey(cr, 0);
     set_font(cr, Face::sans, 8);
     cairo_move_to(cr, cx + 2, y);
     cairo_show_text(cr, (" = " + value).c_str());
@@ -75,6 +77,7 @@ void draw_polygon(const PageCtx& ctx, const PolyVector* vs, int count, const cha
     };
     std::vector<Rect> placed;
     placed.push_back({px(0) - 30, py(0) - 2, px(0), py(0) + 12});
+    set_grey(cr, 0);
     set_font(cr, Face::sans, 8);
     text_at(cr, px(0) - 5, py(0) + 10, ctx.w(Word::pole), 1);
     for (int i = 0; i < count; ++i) {
@@ -118,7 +121,7 @@ void draw_polygon(const PageCtx& ctx, const PolyVector* vs, int count, const cha
         }
         placed.push_back(best);
         PolyVector named = v;
-        vector_label(cr, best.x0, best.y1 - 3, named, value + same);
+        vector_label(cr, best.x0, best.y1 - 3, named, curve_pen(i), value + same);
     }
     // The scale bar: 20 mm.
     const double bar = 20 * PT_PER_MM, bx = box.x, by = box.y + box.h - 10;
