@@ -19,6 +19,7 @@
 #include "app/export/plot.h"
 #include "app/export/png_frames.h"
 #include "app/export/progress.h"
+#include "app/export/report.h"
 #include "app/export/rows.h"
 #include "app/export/scale.h"
 #include "app/export/summary.h"
@@ -37,6 +38,8 @@ struct Outputs {
     Layout layout;  // the CSV's columns
     AtomicFile plot_file;
     std::unique_ptr<Plot> plot;
+    AtomicFile report_file;
+    std::unique_ptr<Report> report;
     FrameDir png;
     std::unique_ptr<PngFrames> frames;  // the PNG frames' encoders, writing into png
     int run = 1;           // the run under way, from 1
@@ -95,6 +98,7 @@ void abort_all(Outputs& out) {
     out.csv.abort();
     out.rows.abort();
     out.plot_file.abort();
+    out.report_file.abort();
     if (out.frames) out.frames->abort();
     if (out.gif) out.gif->abort();
     out.png.abort();
@@ -115,7 +119,11 @@ bool close_all(Outputs& out) {
         out.error = out.plot->error();
         return false;
     }
-    for (AtomicFile* f : {&out.csv, &out.rows, &out.plot_file}) {
+    if (out.report && !out.report->draw(out.report_file.stream())) {
+        out.error = out.report->error();
+        return false;
+    }
+    for (AtomicFile* f : {&out.csv, &out.rows, &out.plot_file, &out.report_file}) {
         if (f->stream() != nullptr && !f->close()) {
             out.error = f->error();
             return false;
@@ -138,7 +146,8 @@ bool commit_all(Outputs& out) {
     }
     const ExportOptions& o = *out.o;
     const std::pair<AtomicFile*, const std::string*> files[] = {
-        {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path}};
+        {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path},
+        {&out.report_file, &o.report_path}};
     bool placed = true;
     for (const auto& [f, path] : files) {
         if (!path->empty() && !f->place()) {
@@ -210,6 +219,7 @@ ChartSetup chart_setup(const ExportOptions& o, const std::vector<AnalysisRun>& r
     }
     setup.title = title;
     if (runs.size() == 1) setup.title += ", " + setup.run_labels[0];
+    if (!o.plot_title.empty()) setup.title = o.plot_title;
     return setup;
 }
 
@@ -227,6 +237,7 @@ bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<Analysis
                 return false;
             }
             if (out.plot) out.plot->add(row);
+            if (out.report) out.report->add(row);
         }
     }
     return true;
@@ -244,6 +255,7 @@ std::vector<OutputClaim> output_claims(const ExportOptions& o) {
     if (!o.csv_path.empty()) claims.push_back({"--csv", o.csv_path, OutputKind::file, {}});
     if (!o.rows_path.empty()) claims.push_back({"--rows", o.rows_path, OutputKind::file, {}});
     if (!o.plot_path.empty()) claims.push_back({"--plot", o.plot_path, OutputKind::file, {}});
+    if (!o.report_path.empty()) claims.push_back({"--report", o.report_path, OutputKind::file, {}});
     if (o.summary) claims.push_back({"--summary", "", OutputKind::standard_output, {}});
     return claims;
 }
@@ -296,7 +308,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     // Room for every temporary file of the export before it starts: nothing is allocated for
     // the list while frames are written.
     const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
-    if (!temp_files::reserve(4 + frames)) return failed("no memory for the list of temporary files");
+    if (!temp_files::reserve(5 + frames)) return failed("no memory for the list of temporary files");
     // A directory for the frames that another output is written into is made at once, as that
     // output needs it; any other is made when the export commits.
     const bool png_in_place = !o.png_dir.empty() && outputs_inside(o.png_dir, output_claims(o));
@@ -318,6 +330,8 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     if (!o.csv_path.empty() && !out.csv.open(o.csv_path.c_str())) return failed(out.csv.error());
     if (!o.rows_path.empty() && !out.rows.open(o.rows_path.c_str())) return failed(out.rows.error());
     if (!o.plot_path.empty() && !out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
+    if (!o.report_path.empty() && !out.report_file.open(o.report_path.c_str()))
+        return failed(out.report_file.error());
     if (!o.plot_path.empty()) {
         out.plot = std::make_unique<Plot>();
         const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
@@ -327,6 +341,10 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
         out.gif = std::make_unique<GifFrames>();
         if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.every, o.jobs))
             return failed(out.gif->error());
+    }
+    if (!o.report_path.empty()) {
+        out.report = std::make_unique<Report>();
+        out.report->begin(report_setup(o, analysis), sweep_rows(o.sweep));
     }
     errno = 0;
     if (!o.csv_path.empty() && !table_write_header(out.csv.stream(), columns))

@@ -54,7 +54,23 @@ constexpr HelpEntry OPTIONS[] = {
     {"--plot-x", "COLUMN", "",
      "x of the chart: t, teta or tr in a time run (default t); teta_deg or teta in a sweep (default "
      "teta_deg)"},
-    {"--plot-y", "COLUMNS", "", "y of the chart: numeric CSV columns separated by commas (default w3s)"},
+    {"--plot-y", "COLUMNS", "",
+     "y of the chart: numeric CSV columns separated by commas (default w3s); columns of different "
+     "units go in stacked panels sharing the x axis"},
+    {"--plot-title", "TEXT", "", "the chart's title (default: one naming the run or the sweep)"},
+    {"--report", "FILE", "",
+     "write the lab report of the sweep as an A4 PDF (FILE ending in .pdf, or - for standard output): "
+     "the data and type, the kinematic scheme to scale, the velocity and acceleration polygons, the "
+     "table, the diagrams, the coupler curve and the summary, one section per run; alone it sweeps "
+     "every degree (--sweep 1); not with a time run"},
+    {"--report-step", "DEG", "deg",
+     "the report's table and the positions of its scheme: the sweep rows at multiples of DEG, a whole "
+     "multiple of the sweep's step, 0.5 to 360 (default 30)"},
+    {"--report-at", "DEG", "deg",
+     "crank angle of the report's polygons and emphasised position, 0 <= DEG < 360 (default: the "
+     "first table angle whose pose is assembled and not singular)"},
+    {"--digits", "D", "", "significant digits of the report's numbers, 1 to 17 (default 4)"},
+    {"--lang", "en|ro", "", "the language of the report's words: English or Romanian (default en)"},
     {"--help", "", "", "show this help and exit"},
     {"--version", "", "", "show the version and exit"},
 };

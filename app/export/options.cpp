@@ -233,6 +233,17 @@ bool plot_extension_ok(const std::string& path) {
     return dot > 0 && path[dot - 1] != '/' && (ext == "svg" || ext == "pdf" || ext == "png");
 }
 
+// A report is a PDF: its file name ends in .pdf, or it goes to standard output.
+bool report_path_ok(const std::string& path) {
+    if (path == "-") return true;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot == 0 || path[dot - 1] == '/' || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "pdf";
+}
+
 // Whether a name is a column of the table the chart is drawn from, and holds numbers.
 bool numeric_column(const std::string& name, bool sweep) {
     if (name == "outcome" || name == "branch") return false;
@@ -288,8 +299,34 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
         message = "too many runs: at most 100 (each --lengths is one run per branch)";
         return false;
     }
+    if (o.report_path.empty()) {
+        for (const char* opt : {"--report-step", "--report-at", "--digits", "--lang"})
+            if (was_given(opt)) {
+                message = std::string(opt) + " needs --report";
+                return false;
+            }
+    } else {
+        if (!report_path_ok(o.report_path)) {
+            message = "bad value '" + o.report_path + "' for --report: expected a file name ending in .pdf, or -";
+            return false;
+        }
+        // The table's angles are sweep rows: k * step for whole k.
+        const double k = std::round(o.report_step / o.sweep);
+        if (!(k >= 1) || std::fabs(k * o.sweep - o.report_step) > 1e-9 * o.report_step) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "bad value '%g' for --report-step: expected a whole multiple of the "
+                          "sweep's step (%g deg)", o.report_step, o.sweep);
+            message = buf;
+            return false;
+        }
+        if (sweep_rows(o.sweep) * run_count(o) > MAX_REPORT_ROWS) {
+            message = "a report holds at most 400000 sweep rows over all its sections: give a larger --sweep "
+                      "step or fewer runs";
+            return false;
+        }
+    }
     if (o.plot_path.empty()) {
-        for (const char* opt : {"--plot-x", "--plot-y"})
+        for (const char* opt : {"--plot-x", "--plot-y", "--plot-title"})
             if (was_given(opt)) {
                 message = std::string(opt) + " needs --plot";
                 return false;
@@ -334,6 +371,7 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
 
 ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, std::string& message) {
     o = ExportOptions{};
+    for (int i = 1; i < argc; ++i) o.args.push_back(argv[i] != nullptr ? argv[i] : "");
     std::vector<std::string> given;
     bool n_given = false;
     bool x_given = false;
@@ -465,6 +503,36 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
                 message = bad_value(opt, value, "open, crossed or both");
                 return ParseResult::error;
             }
+        } else if (opt == "--report-step") {
+            if (!parse_real(value, 0, 360, o.report_step) || o.report_step < MIN_REPORT_STEP) {
+                message = bad_value(opt, value, "a number of degrees from 0.5 to 360, a whole multiple of the "
+                                                "sweep's step");
+                return ParseResult::error;
+            }
+        } else if (opt == "--report-at") {
+            if (!parse_real(value, 0, 360, o.report_at) || !(o.report_at < 360)) {
+                message = bad_value(opt, value, "a crank angle in degrees, at least 0 and below 360");
+                return ParseResult::error;
+            }
+            o.report_at_given = true;
+        } else if (opt == "--digits") {
+            long digits = 0;
+            if (!parse_count(value, 1, 17, digits)) {
+                message = bad_value(opt, value, "a whole number from 1 to 17");
+                return ParseResult::error;
+            }
+            o.digits = static_cast<int>(digits);
+        } else if (opt == "--lang") {
+            if (value == "en") {
+                o.lang = ReportLang::en;
+            } else if (value == "ro") {
+                o.lang = ReportLang::ro;
+            } else {
+                message = bad_value(opt, value, "en or ro");
+                return ParseResult::error;
+            }
+        } else if (opt == "--plot-title") {
+            o.plot_title = value;
         } else if (opt == "--jobs") {
             long jobs = 0;
             if (!parse_count(value, 1, MAX_JOBS, jobs)) {
@@ -511,7 +579,18 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             if (opt == "--csv") o.csv_path = value;
             if (opt == "--rows") o.rows_path = value;
             if (opt == "--plot") o.plot_path = value;
+            if (opt == "--report") o.report_path = value;
         }
+    }
+    // The report is a sweep output: alone it sweeps every degree, and a time run refuses it.
+    if (!o.report_path.empty() && !(o.sweep > 0)) {
+        for (const char* opt : {"--frames", "--fps", "--keys", "--png", "--gif", "--rows", "--every", "--scale"})
+            if (std::find(given.begin(), given.end(), opt) != given.end()) {
+                message = std::string("--report draws a crank-angle sweep and cannot be used with a time run (") +
+                          opt + "): give --sweep STEP";
+                return ParseResult::error;
+            }
+        o.sweep = 1;
     }
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;
