@@ -8,6 +8,7 @@
 #include "model/pozitie.h"
 #include "render/calcule.h"
 #include "render/ecran.h"
+#include "render/linkage_scene.h"
 #include "render/panou.h"
 #include "render/trail.h"
 
@@ -19,5 +20,6 @@ void restore_start_state() {
     restore_view();
     TrailI.Reset();
     restore_calcule_state();
+    restore_scene_state();
     restore_panel();
 }

@@ -239,11 +239,23 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
     };
     const bool sweep = o.sweep > 0;
     if (sweep) {
-        for (const char* opt : {"--frames", "--fps", "--keys", "--png", "--gif", "--rows", "--every", "--scale"})
+        for (const char* opt : {"--frames", "--fps", "--keys", "--rows", "--every"})
             if (was_given(opt)) {
                 message = std::string(opt) + " belongs to the time run and cannot be used with --sweep";
                 return false;
             }
+        // The sweep's pictures are of one linkage on one branch.
+        for (const char* opt : {"--png", "--gif"}) {
+            if (!was_given(opt)) continue;
+            if (o.lengths.size() > 1) {
+                message = std::string(opt) + " takes one run only and cannot be used with several --lengths";
+                return false;
+            }
+            if (o.branch == BranchChoice::both) {
+                message = std::string(opt) + " takes one run only and cannot be used with --branch both";
+                return false;
+            }
+        }
     }
     if (o.n_texts.size() > 1) {
         for (const char* opt : {"--png", "--gif", "--rows"})
