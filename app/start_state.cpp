@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "app/program_options.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"
@@ -22,4 +23,6 @@ void restore_start_state() {
     restore_calcule_state();
     restore_scene_state();
     restore_panel();
+    program_settings = ProgramSettings{};
+    restore_typed_keys();
 }
