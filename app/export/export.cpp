@@ -23,6 +23,7 @@
 #include "app/export/rows.h"
 #include "app/export/scale.h"
 #include "app/export/summary.h"
+#include "app/export/sweep_frames.h"
 #include "app/export/table.h"
 #include "app/export/temp_files.h"
 #include "platform/ending_signals.h"
@@ -44,6 +45,7 @@ struct Outputs {
     std::unique_ptr<PngFrames> frames;  // the PNG frames' encoders, writing into png
     int run = 1;           // the run under way, from 1
     long earlier = 0;      // frames of the runs before it, for the progress bar
+    long long picture_cs = 0;  // centiseconds of the sweep's pictures so far
     std::unique_ptr<GifFrames> gif;
     // Frames drawn k times larger (--scale) are replicated into `scaled` once per kept frame.
     int width = SCREEN_W, height = SCREEN_H;
@@ -183,8 +185,8 @@ bool commit_all(Outputs& out) {
     return true;
 }
 
-// Frames kept for PNG and GIF out of the run's frames.
-long kept_frames(const ExportOptions& o) { return (o.frames - 1) / o.every + 1; }
+// Frames kept for PNG and GIF out of the run's frames; a sweep keeps a picture per angle.
+long kept_frames(const ExportOptions& o) { return o.sweep > 0 ? sweep_rows(o.sweep) : (o.frames - 1) / o.every + 1; }
 
 // Whether name is the PNG of a frame the options keep.
 bool writes_frame_name(const ExportOptions& o, std::string_view name) {
@@ -199,7 +201,8 @@ bool writes_frame_name(const ExportOptions& o, std::string_view name) {
         frame = frame * 10 + (c - '0');
     }
     char expected[40];
-    return frame >= 1 && frame <= o.frames && (frame - 1) % o.every == 0 &&
+    const bool kept = o.sweep > 0 ? frame <= kept_frames(o) : frame <= o.frames && (frame - 1) % o.every == 0;
+    return frame >= 1 && kept &&
            png_frame_name(frame, expected, sizeof expected) && name == expected;
 }
 
@@ -223,6 +226,27 @@ ChartSetup chart_setup(const ExportOptions& o, const std::vector<AnalysisRun>& r
     return setup;
 }
 
+// A picture of the sweep to the PNG frames and the GIF, scaled when asked, shown for its delay.
+bool take_picture(void* ctx, const Page& page, long frame, int delay_cs) {
+    Outputs& out = *static_cast<Outputs*>(ctx);
+    const std::uint8_t* image = &page.px[0][0];
+    if (out.o->scale > 1) {
+        scale_page(page, out.o->scale, out.scaled.data());
+        image = out.scaled.data();
+    }
+    if (out.frames && !out.frames->add(image, out.width, out.height, out.width, frame)) {
+        out.error = out.frames->error();
+        return false;
+    }
+    const long long start_ms = out.picture_cs * 10;
+    out.picture_cs += delay_cs;
+    if (out.gif && !out.gif->take(image, true, frame, start_ms, out.picture_cs * 10)) {
+        out.error = out.gif->error();
+        return false;
+    }
+    return true;
+}
+
 // The sweep of every run: each linkage, every crank angle k * step.
 bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<AnalysisRun>& runs) {
     const long rows = sweep_rows(o.sweep);
@@ -239,6 +263,12 @@ bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<Analysis
             if (out.plot) out.plot->add(row);
             if (out.report) out.report->add(row);
         }
+    }
+    // The pictures take one run only.
+    if ((out.frames || out.gif) &&
+        !sweep_pictures(runs[0], o.sweep, o.w1, o.coupler, take_picture, &out)) {
+        if (out.error.empty()) out.error = "the sweep's pictures could not be drawn";
+        return false;
     }
     return true;
 }
@@ -307,7 +337,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     };
     // Room for every temporary file of the export before it starts: nothing is allocated for
     // the list while frames are written.
-    const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
+    const std::size_t frames = o.png_dir.empty() ? 0 : static_cast<std::size_t>(kept_frames(o));
     if (!temp_files::reserve(5 + frames)) return failed("no memory for the list of temporary files");
     // A directory for the frames that another output is written into is made at once, as that
     // output needs it; any other is made when the export commits.
@@ -339,7 +369,7 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     }
     if (!o.gif_path.empty()) {
         out.gif = std::make_unique<GifFrames>();
-        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.every, o.jobs))
+        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, sweep ? 1 : o.every, o.jobs))
             return failed(out.gif->error());
     }
     if (!o.report_path.empty()) {

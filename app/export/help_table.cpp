@@ -15,10 +15,12 @@ constexpr HelpEntry OPTIONS[] = {
      "esc taken by the guard ends the run, as ESC there ends the program"},
     {"--png", "DIR", "",
      "write kept frames as DIR/frame-000001.png ... (one run only); DIR is made when missing and "
-     "may hold other files"},
+     "may hold other files; with --sweep one picture per crank angle"},
     {"--every", "M", "", "keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)"},
     {"--gif", "FILE", "",
-     "write the kept frames as an animated GIF (one run only), to standard output when FILE is -"},
+     "write the kept frames as an animated GIF (one run only), to standard output when FILE is -; "
+     "with --sweep one picture per crank angle in the sense of --w1, each shown for the crank's "
+     "step at |w1| (at least 2 cs)"},
     {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
     {"--jobs", "N", "",
      "encoder threads for --png and --gif, 1 to 64 (default: the number of cores, at most 64); the "
@@ -32,7 +34,8 @@ constexpr HelpEntry OPTIONS[] = {
      "at the constant crank speed --w1 and no crank acceleration; 0 < STEP <= 90"},
     {"--w1", "W", "rad/s",
      "crank speed of --sweep and --summary, not zero and |W| at most 1e130, its sign the sense of "
-     "rotation (default 1): up to that bound every value of a pose that is not singular is finite "
+     "rotation (default 1; the window's patrulater --w1 defaults to pi/2): up to that bound every "
+     "value of a pose that is not singular is finite "
      "for lengths from 1e-6 to 1e6 m"},
     {"--lengths", "L1,L2,L3,D", "m",
      "a linkage of its own instead of the N family, with --sweep or --summary: crank l1, coupler "
