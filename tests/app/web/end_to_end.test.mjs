@@ -1,6 +1,7 @@
 // The web page end to end in headless Chromium: the start-up dialogue in the page's console,
 // the picture on the canvas, the keys acting as in the native program, the end with its status,
-// the refusal of N, a start again from the program's start state, and the graphics error.
+// the refusal of N, a start again from the program's start state, keys typed while the picture
+// opens, and the graphics error.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -159,6 +160,22 @@ test('dialogue, picture, keys, end, refusal and start again', async () => {
   assert.equal(again.frameDelay, 20);
   assert.ok(await panelHeadShown(page));
   await checkCanvas(page);
+  await page.keyboard.press('Escape');
+  await waitForExit(page, 0);
+  assert.deepEqual(session.errors, []);
+});
+
+test('keys typed in the pause after Enter act once the picture is open, as natively', async () => {
+  const page = await session.open();
+  await waitForConsole(page, 'Dati un nou N');
+  await page.keyboard.press('Enter');
+  await waitForConsole(page, ' detectat N = 2');
+  for (const key of ['+', 't', 'PageUp']) await page.keyboard.press(key);
+  // The echo stays 1.5 s: the keys came before the picture.
+  assert.equal(await page.evaluate(() => document.body.dataset.mode), 'console', 'the keys came during the pause');
+  await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics');
+  await waitUntil(page, 'the three keys applied', () => patrulaterTest.zoom() === 97 && patrulaterTest.btext() === 0 &&
+      patrulaterTest.frameDelay() === 10);
   await page.keyboard.press('Escape');
   await waitForExit(page, 0);
   assert.deepEqual(session.errors, []);
