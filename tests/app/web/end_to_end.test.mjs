@@ -120,18 +120,20 @@ test('dialogue, picture, keys, end, refusal and start again', async () => {
 
   // Only the program's keys lose the browser's default.
   const prevented = await page.evaluate(() => Object.fromEntries([
-    ['m', {}], ['PageDown', {}], ['F5', {}], ['Tab', {}], ['r', { ctrlKey: true }], ['w', { ctrlKey: true }],
+    ['m', {}], ['f', {}], ['PageDown', {}], ['F5', {}], ['F11', {}], ['Tab', {}], ['r', { ctrlKey: true }],
+    ['w', { ctrlKey: true }],
   ].map(([key, mods]) => {
     const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...mods });
     window.dispatchEvent(event);
     return [key + (mods.ctrlKey ? '+ctrl' : ''), event.defaultPrevented];
   })));
-  assert.deepEqual(prevented, { m: true, PageDown: true, F5: false, Tab: false, 'r+ctrl': false, 'w+ctrl': false });
+  assert.deepEqual(prevented, { m: true, f: true, PageDown: true, F5: false, F11: false, Tab: false, 'r+ctrl': false,
+    'w+ctrl': false });
 
   // ESC ends with status 0; the page says so and offers to start again.
   await page.keyboard.press('Escape');
   await waitForExit(page, 0);
-  assert.match(await page.textContent('#status'), /incheiat.*0/);
+  assert.match(await page.textContent('#status'), /ended.*0/);
   assert.ok(await page.isVisible('#again'));
 
   // Start again, then a text that is no number: the refusal and status 2.
