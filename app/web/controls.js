@@ -178,6 +178,24 @@ if (document.fullscreenEnabled) {
   });
 }
 
+// The open menu of examples lies over the page next to its button, above it or below it where
+// there is more room, and inside the window.
+function placeExamples() {
+  if (!examples.open) return;
+  const list = examples.querySelector('ul');
+  const at = examples.querySelector('summary').getBoundingClientRect();
+  const width = document.documentElement.clientWidth;
+  const height = document.documentElement.clientHeight;
+  const margin = 8;
+  list.style.maxWidth = width - 2 * margin + 'px';
+  list.style.left = Math.max(margin, Math.min(at.right, width - margin) - list.offsetWidth) + 'px';
+  const above = at.top > height - at.bottom;
+  list.style.top = above ? '' : at.bottom + 4 + 'px';
+  list.style.bottom = above ? height - at.top + 4 + 'px' : '';
+  list.style.maxHeight = (above ? at.top : height - at.bottom) - 4 - margin + 'px';
+}
+examples.addEventListener('toggle', placeExamples);
+
 // The menu of named examples opens linkages given by their lengths, which the program shows
 // only once it says that it reads them from the address.
 function programStarted() {
@@ -234,10 +252,12 @@ function placeControls(width, height, w, h) {
     }
     legend.style.maxHeight = '';
     legend.style.height = Math.max(0, height - dock.offsetHeight) + 'px';
+    placeExamples();
     return;
   }
   legend.style.height = '';
   if (foldChoice === null) setFolded(false);
+  placeExamples();
 }
 
 window.addEventListener('resize', layout);

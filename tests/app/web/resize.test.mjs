@@ -21,9 +21,9 @@ after(async () => {
 // first pixel that differs, or ''.
 async function compareScreenshot(page, scale) {
   const box = await page.locator('#screen').boundingBox();
-  await page.evaluate(() => { document.getElementById('panel').style.visibility = 'hidden'; });
+  const hide = await page.addStyleTag({ content: '#panel { visibility: hidden !important; }' });
   const shot = await page.screenshot({ clip: box });
-  await page.evaluate(() => { document.getElementById('panel').style.visibility = ''; });
+  await hide.evaluate((style) => style.remove());
   return page.evaluate(async ([png, scale, palette, w, h]) => {
     const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
