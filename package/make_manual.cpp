@@ -146,14 +146,21 @@ bool read_legend(const char* path, std::vector<LegendSection>& sections) {
         const std::string name = line.substr(2, space - 2);
         LegendSection& s = sections.back();
         LegendItem* item = s.items.empty() ? nullptr : &s.items.back();
+        // The Romanian texts and the colours are the web page's alone.
+        const bool known = item == nullptr ? name == "title-en" || name == "title-ro" || name == "intro-en" ||
+                                                 name == "intro-ro"
+                                           : name == "unit" || name == "colour" || name == "en" || name == "ro";
+        if (!known) {
+            std::fprintf(stderr, "make_manual: %s:%d: no field %s here\n", path, number, name.c_str());
+            return false;
+        }
         in_field = true;
         field = nullptr;
-        if (item == nullptr && name == "title-en") field = &s.title;
-        if (item == nullptr && name == "intro-en") field = &s.intro;
-        if (item != nullptr && name == "unit") field = &item->unit;
-        if (item != nullptr && name == "en") field = &item->text;
+        if (name == "title-en") field = &s.title;
+        if (name == "intro-en") field = &s.intro;
+        if (name == "unit") field = &item->unit;
+        if (name == "en") field = &item->text;
         if (field != nullptr) *field = line.substr(space + 1);
-        // Other fields (the Romanian texts, titles and the colours) are the web page's.
     }
     return true;
 }

@@ -30,7 +30,7 @@ if (touch) document.body.dataset.touch = '';
 let legendChoice = null;
 
 // Clicks on the controls leave the keyboard with the program.
-dock.addEventListener('mousedown', (event) => {
+panel.addEventListener('mousedown', (event) => {
   if (event.target instanceof Element && event.target.closest('button, summary')) event.preventDefault();
 });
 
@@ -48,8 +48,8 @@ entryForm.addEventListener('submit', (event) => {
   entry.value = '';
 });
 // A tap on the console brings the field, on any screen.
-box.addEventListener('pointerdown', (event) => {
-  if (document.body.dataset.mode === 'graphics' || event.pointerType === 'mouse') return;
+box.addEventListener('click', (event) => {
+  if (document.body.dataset.mode === 'graphics' || event.pointerType === 'mouse' || !event.pointerType) return;
   document.body.dataset.touch = '';
   layout();
   entry.focus();
@@ -64,11 +64,13 @@ legendButton.addEventListener('click', () => {
   setLegendOpen(legendChoice);
   layout();
 });
-document.getElementById('legend-close').addEventListener('click', () => {
+// Closed from the keyboard, the focus goes to the legend's button; by a click or a tap, the
+// keyboard stays with the program.
+document.getElementById('legend-close').addEventListener('click', (event) => {
   legendChoice = false;
   setLegendOpen(false);
   layout();
-  legendButton.focus();
+  (event.detail === 0 ? legendButton : box).focus({ preventScroll: true });
 });
 
 // Over the picture the controls fold away to one button; they start folded where they would
@@ -174,7 +176,6 @@ if (document.fullscreenEnabled) {
   });
   document.addEventListener('fullscreenchange', () => {
     fullScreenButton.textContent = say(document.fullscreenElement ? 'leaveFullScreen' : 'fullScreen');
-    document.body.dataset.fullScreen = document.fullscreenElement ? 'on' : 'off';
   });
 }
 
@@ -250,7 +251,6 @@ function placeControls(width, height, w, h) {
       setFolded(false);
       setFolded(dock.offsetHeight > FOLDED_COVER * h);
     }
-    legend.style.maxHeight = '';
     legend.style.height = Math.max(0, height - dock.offsetHeight) + 'px';
     placeExamples();
     return;
