@@ -73,10 +73,10 @@ web:
 	scripts/install-deps web
 	scripts/web-build build-web
 
-# PORT=0 picks a free port.
+# PORT=0 picks a free port; HOST=0.0.0.0 serves the machine's network (a classroom's).
 PORT ?= 8000
 serve-web: web
-	node app/web/serve.mjs build-web $(PORT)
+	node app/web/serve.mjs build-web $(PORT) $(HOST)
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) build-asan build-fuzz build-web
