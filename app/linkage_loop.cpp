@@ -127,14 +127,7 @@ bool linkage_loop_frame(LoopState& s) {
     const ProgramSettings& p = program_settings;
     s.overspeed = false;
     if (kbhit()) apply_key(s);
-
-    setactivepage(s.page);
-    setvisualpage(1 - s.page);
-    s.frames = s.frames + 1;
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(0, 0, getmaxx(), getmaxy());
-    setcolor(DARKGRAY);
-    rectangle(0, 0, getmaxx(), getmaxy());
+    begin_frame_page(s);
 
     print_head_rows(s, rand_text);
     TrailI.Deseneaza();

@@ -111,6 +111,18 @@ void print_help_rows(const LoopState& s, char* rand_text) {
 
 }  // namespace
 
+void begin_frame_page(LoopState& s) {
+    // Drawing goes to the hidden page while the previous frame stays on view.
+    setactivepage(s.page);
+    setvisualpage(1 - s.page);
+    s.frames = s.frames + 1;
+
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(0, 0, getmaxx(), getmaxy());
+    setcolor(DARKGRAY);
+    rectangle(0, 0, getmaxx(), getmaxy());
+}
+
 void measure_rate(LoopState& s) {
     const long long now = now_seconds();
     if (now != s.last_time) {
@@ -166,16 +178,7 @@ bool loop_frame(LoopState& s) {
     s.overspeed = false;
 
     if (kbhit()) apply_key(s);
-
-    // Drawing goes to the hidden page while the previous frame stays on view.
-    setactivepage(s.page);
-    setvisualpage(1 - s.page);
-    s.frames = s.frames + 1;
-
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(0, 0, getmaxx(), getmaxy());
-    setcolor(DARKGRAY);
-    rectangle(0, 0, getmaxx(), getmaxy());
+    begin_frame_page(s);
 
     print_help_rows(s, rand_text);
     measure_rate(s);
