@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +29,7 @@ constexpr double BODY = 9.5;   // body text size, points
 constexpr double LEAD = 13;    // its line spacing
 constexpr double CONTENT_W = A4_W - 2 * MARGIN;
 constexpr double FOOTER_Y = A4_H - 26;
+constexpr double SUMMARY_SIZE = 6.9;  // the summary's monospaced size, points
 
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
     auto* f = static_cast<std::FILE*>(closure);
@@ -49,19 +51,6 @@ std::string shell_word(const std::string& w) {
     std::string q = "'";
     for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-const char* type_word(const PageCtx& ctx, LinkageType t) {
-    switch (t) {
-    case LinkageType::crank_rocker: return ctx.w(Word::crank_rocker);
-    case LinkageType::rocker_crank: return ctx.w(Word::rocker_crank);
-    case LinkageType::double_crank: return ctx.w(Word::double_crank);
-    case LinkageType::double_rocker: return ctx.w(Word::double_rocker);
-    case LinkageType::change_point: return ctx.w(Word::change_point);
-    case LinkageType::triple_rocker: return ctx.w(Word::triple_rocker);
-    case LinkageType::cannot_assemble: break;
-    }
-    return ctx.w(Word::cannot_assemble);
 }
 
 // Pages of one PDF with a running footer.
@@ -119,7 +108,7 @@ double data_block(const PageCtx& ctx, const ReportSection& s, double y) {
     const Grashof gr = grashof(g.l1, g.l2, g.l3, g.d);
     set_font(cr, Face::bold, BODY + 1);
     y = text_block(cr, MARGIN, y + 2, CONTENT_W, LEAD + 1,
-                   ctx.fmt(ctx.w(Word::type), type_word(ctx, gr.type), gr.barker[0] ? gr.barker : "-"));
+                   ctx.fmt(ctx.w(Word::type), ctx.w(type_word(gr.type)), gr.barker[0] ? gr.barker : "-"));
     if (gr.type == LinkageType::cannot_assemble) {
         line(ctx.fmt(ctx.w(Word::grashof_failed), gr.longest, gr.shortest + gr.other1 + gr.other2));
     } else {
@@ -156,10 +145,8 @@ double data_block(const PageCtx& ctx, const ReportSection& s, double y) {
 std::string section_label(const PageCtx& ctx, const ReportSection& s) {
     const Linkage& g = s.run.linkage;
     if (g.solver == Solver::program) return s.run.label;
-    const bool open = g.branch == Branch::open;
-    std::string branch = ctx.w(open ? Word::branch_open : Word::branch_crossed);
-    branch = branch.substr(0, branch.find(' '));
-    return ctx.fmt(ctx.w(Word::label_lengths), g.l1, g.l2, g.l3, g.d, branch.c_str());
+    return ctx.fmt(ctx.w(Word::label_lengths), g.l1, g.l2, g.l3, g.d,
+                   ctx.w(g.branch == Branch::open ? Word::open : Word::crossed));
 }
 
 void page_data_scheme(Pages& pg, const ReportSection& s) {
@@ -280,6 +267,41 @@ void page_diagrams(Pages& pg, const ReportSection& s) {
     pg.end();
 }
 
+// Whether a line may break at the space at k: not inside a value with its unit and its
+// degrees, "0.306068 rad (17.536 deg)".
+bool may_break(const std::string& line, std::size_t k) {
+    if (k == 0 || line[k - 1] == ' ') return false;
+    if (k + 1 < line.size() && line[k + 1] == '(') return false;
+    const std::size_t space = line.rfind(' ', k - 1);
+    const std::size_t at = space == std::string::npos ? 0 : space + 1;
+    auto digit = [&](std::size_t i) { return i < k && std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    const bool number = digit(at) || ((line[at] == '-' || line[at] == '(') && digit(at + 1));
+    return !number;
+}
+
+// A line of the summary in pieces that fit width at the summary's size, broken at spaces; each
+// piece after the first indented four more than the line.
+std::vector<std::string> wrapped(cairo_t* cr, const std::string& line, double width) {
+    set_font(cr, Face::mono, SUMMARY_SIZE);
+    std::vector<std::string> out;
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::string indent(first == std::string::npos ? 0 : first + 4, ' ');
+    std::string rest = line;
+    while (text_width(cr, rest) > width) {
+        // The last space at which the piece still fits, past the indent.
+        std::size_t cut = std::string::npos;
+        for (std::size_t k = rest.find(' ', indent.size()); k != std::string::npos; k = rest.find(' ', k + 1)) {
+            if (text_width(cr, rest.substr(0, k)) > width) break;
+            if (may_break(rest, k)) cut = k;
+        }
+        if (cut == std::string::npos || rest.find_first_not_of(' ') >= cut) break;
+        out.push_back(rest.substr(0, cut));
+        rest = indent + rest.substr(cut + 1);
+    }
+    out.push_back(rest);
+    return out;
+}
+
 // The last pages of a section: the coupler curve, then the summary, the method, the version and
 // the command line, flowing onto a further page when they do not fit.
 void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
@@ -329,17 +351,18 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
     room(40);
     y = heading(cr, y, ctx.w(Word::summary), 12);
     set_grey(cr, 0);
-    const std::string summary = linkage_summary(s.run, s.w1);
-    set_font(cr, Face::mono, 6.9);
+    const std::string summary = linkage_summary(s.run, s.w1, setup.lang);
     std::size_t at = 0;
     while (at < summary.size()) {
         std::size_t end = summary.find('\n', at);
         if (end == std::string::npos) end = summary.size();
-        room(9);
-        set_font(cr, Face::mono, 6.9);
-        set_grey(cr, 0);
-        text_at(cr, MARGIN, y + 7, summary.substr(at, end - at));
-        y += 8.6;
+        for (const std::string& piece : wrapped(cr, summary.substr(at, end - at), CONTENT_W)) {
+            room(9);
+            set_font(cr, Face::mono, SUMMARY_SIZE);
+            set_grey(cr, 0);
+            text_at(cr, MARGIN, y + 7, piece);
+            y += 8.6;
+        }
         at = end + 1;
     }
     y += 10;

@@ -1,7 +1,8 @@
 // Tests of the lab report: its table read back with pdftotext against the sweep's CSV printed
 // "%.4g", its type and time ratio against --summary, its fonts, page size and page count, the
 // same bytes on every run, the scheme's scale bar measured on a rendered page, the polygons'
-// chains closing on the model's own vectors, both languages' words, and the refusals.
+// chains closing on the model's own vectors, both languages' words with the summary in the
+// report's language, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "app/export/report_polygons.h"
 #include "app/export/report_scheme.h"
 #include "app/export/report_table.h"
+#include "app/export/summary.h"
+#include "app/start_state.h"
 #include "export_test_util.h"
 #include "model/cinematica.h"
 #include "model/solve.h"
@@ -334,19 +338,81 @@ TEST(Report, EveryWordInBothLanguagesWithTheSameConversions) {
     EXPECT_GT(diacritics, 10);
 }
 
+namespace {
+// The page's text as one line, every run of white space one space.
+std::string flat_text(const std::string& text) {
+    std::string flat;
+    for (char ch : text) {
+        const bool space = ch == ' ' || ch == '\n' || ch == '\f' || ch == '\t';
+        if (space && (flat.empty() || flat.back() == ' ')) continue;
+        flat += space ? ' ' : ch;
+    }
+    return flat;
+}
+}  // namespace
+
 TEST(Report, RomanianWordsOnThePage) {
     NEED_POPPLER();
     ScratchDir dir;
     const std::string pdf = dir.file("r.pdf");
     tool_ok("--N 1.5 --lang ro --report " + sh_quote(pdf));
-    std::string flat;
-    for (char ch : command_out("pdftotext " + sh_quote(pdf) + " -")) flat += ch == '\n' ? ' ' : ch;
+    const std::string flat = flat_text(command_out("pdftotext " + sh_quote(pdf) + " -"));
     for (const char* want : {"Analiza cinematică a mecanismului patrulater", "Tipul: manivelă-balansier",
                              "Schema cinematică", "Poligonul accelerațiilor", "Tabelul pozițiilor",
-                             "Diagrame în funcție de unghiul manivelei", "Metoda"})
+                             "Diagrame în funcție de unghiul manivelei", "Rezumat", "Metoda"})
         EXPECT_NE(flat.find(want), std::string::npos) << want;
-    for (const char* english : {"Kinematic scheme", "Table of positions", "Method"})
+    for (const char* english : {"Kinematic scheme", "Table of positions", "Summary", "Method"})
         EXPECT_EQ(flat.find(english), std::string::npos) << english;
+}
+
+// The summary in words on the last pages: in English the lines of --summary, in Romanian the
+// Romanian summary's lines and not one phrase of the English (two words or more), for a
+// linkage of the program's and for both branches of the worked example.
+TEST(Report, TheSummaryInTheReportsLanguage) {
+    NEED_POPPLER();
+    struct Case {
+        std::string args;
+        std::vector<AnalysisRun> runs;
+    };
+    const Case cases[] = {
+        {"--N 1.5", {{linkage_of_n(1.5), 1.5, "N = 1.5"}}},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both", {}},
+    };
+    // The phrases of English words (two letters or more each) in a line.
+    const std::regex phrase("[(]?[A-Za-z][A-Za-z']+[,:)]*( [(]?[A-Za-z][A-Za-z']+[,:)]*)+");
+    for (const Case& c : cases) {
+        std::vector<AnalysisRun> runs = c.runs;
+        if (runs.empty())
+            for (Branch b : {Branch::open, Branch::crossed}) {
+                AnalysisRun r;
+                r.linkage = linkage_of_lengths(0.04, 0.12, 0.09, 0.1, b);
+                r.linkage.p = 0.06;
+                r.linkage.q = 0.03;
+                runs.push_back(r);
+            }
+        const std::string english = command_out(sh_quote(tool()) + " --summary " + c.args);
+        std::string romanian;
+        for (const AnalysisRun& r : runs) romanian += linkage_summary(r, 1, ReportLang::ro);
+        restore_start_state();
+        ASSERT_NE(romanian, "");
+        std::map<ReportLang, std::string> page;
+        for (auto [lang, option] : {std::pair{ReportLang::en, ""}, {ReportLang::ro, " --lang ro"}}) {
+            ScratchDir dir;
+            const std::string pdf = dir.file("r.pdf");
+            tool_ok(c.args + option + " --report " + sh_quote(pdf));
+            page[lang] = flat_text(command_out("pdftotext " + sh_quote(pdf) + " -"));
+        }
+        for (auto [lang, summary] : {std::pair{ReportLang::en, english}, {ReportLang::ro, romanian}})
+            for (const std::string& line : lines(summary)) {
+                const std::string want = flat_text(line);
+                EXPECT_NE(page[lang].find(want), std::string::npos)
+                    << c.args << (lang == ReportLang::ro ? " --lang ro" : "") << ": no summary line '" << want << "'";
+            }
+        for (const std::string& line : lines(english))
+            for (std::sregex_iterator i(line.begin(), line.end(), phrase), end; i != end; ++i)
+                EXPECT_EQ(page[ReportLang::ro].find(i->str()), std::string::npos)
+                    << c.args << " --lang ro: the English '" << i->str() << "'";
+    }
 }
 
 TEST(Report, CommandLineNamesEachFileByItsBaseName) {
