@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/export/chart_panels.h"
@@ -76,8 +77,7 @@ struct Pages {
 // A heading at y, returns the y below it.
 double heading(cairo_t* cr, double y, const std::string& text, double size = 13) {
     set_grey(cr, 0);
-    set_font(cr, Face::bold, size);
-    text_at(cr, MARGIN, y + size, text);
+    heading_at(cr, Face::bold, size, MARGIN, y + size, CONTENT_W, text);
     return y + size + 10;
 }
 
@@ -154,10 +154,9 @@ void page_data_scheme(Pages& pg, const ReportSection& s) {
     cairo_t* cr = pg.cr;
     pg.start();
     set_grey(cr, 0);
-    set_font(cr, Face::bold, 16);
-    text_at(cr, MARGIN, MARGIN + 10, ctx.w(Word::title));
-    set_font(cr, Face::sans, 12);
-    text_at(cr, MARGIN, MARGIN + 28, ctx.fmt(ctx.w(Word::section), section_label(ctx, s).c_str()));
+    heading_at(cr, Face::bold, 16, MARGIN, MARGIN + 10, CONTENT_W, ctx.w(Word::title));
+    heading_at(cr, Face::sans, 12, MARGIN, MARGIN + 28, CONTENT_W,
+               ctx.fmt(ctx.w(Word::section), section_label(ctx, s).c_str()));
     double y = data_block(ctx, s, MARGIN + 50);
     y = heading(cr, y + 6, ctx.w(Word::scheme), 12);
     // The notes under the scheme: what is drawn, and the centres left out.
@@ -166,15 +165,18 @@ void page_data_scheme(Pages& pg, const ReportSection& s) {
     for (std::size_t k = 0; k < pos.size(); ++k)
         shown += (k == 0 ? "" : ", ") + std::to_string(k + 1) + ": " +
                  ctx.num(s.table[static_cast<std::size_t>(pos[k])].get(Col::teta_deg));
-    const double notes_h = 4 * (LEAD - 2) + 6;
+    // Room for the note and for the scheme's own notes: at most two (a centre each, or the pose
+    // that does not close), of two lines each at most.
+    set_font(cr, Face::sans, BODY - 1.5);
+    const std::string note = ctx.fmt(ctx.w(Word::scheme_note), shown.c_str(), ctx.num(s.at_deg).c_str());
+    const double notes_h = text_block_height(cr, CONTENT_W, LEAD - 2, note) + 4 * (LEAD - 2) + 10;
     const Box box{MARGIN, y, CONTENT_W, FOOTER_Y - 14 - notes_h - y};
     std::vector<std::string> notes;
     draw_scheme(ctx, s, box, notes);
     set_font(cr, Face::sans, BODY - 1.5);
     set_grey(cr, 0);
     double ny = box.y + box.h + 10;
-    ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2,
-                    ctx.fmt(ctx.w(Word::scheme_note), shown.c_str(), ctx.num(s.at_deg).c_str()));
+    ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2, note);
     for (const std::string& n : notes) ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2, n);
     pg.end();
 }
@@ -314,9 +316,34 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
         cx.push_back(r.holds(Q::Cx) ? r.get(Q::Cx) : std::numeric_limits<double>::quiet_NaN());
         cy.push_back(r.holds(Q::Cy) ? r.get(Q::Cy) : std::numeric_limits<double>::quiet_NaN());
     }
-    // The pivots as two one-point curves: dots at P1 and P2 through the round caps.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double px[3] = {0, nan, s.run.linkage.d}, py[3] = {0, nan, 0};
+    if (whole_turn(s)) {
+        cx.push_back(cx.front());
+        cy.push_back(cy.front());
+    }
+    // The pivots P1 and P2 as two small circles, a stretch each: a fiftieth of the drawing
+    // across, so that they show at any size (equal scales keep them round).
+    const double d = s.run.linkage.d;
+    double x0 = std::min(0.0, d), x1 = std::max(0.0, d), y0 = 0, y1 = 0;
+    for (std::size_t i = 0; i < cx.size(); ++i)
+        if (std::isfinite(cx[i])) {
+            x0 = std::min(x0, cx[i]), x1 = std::max(x1, cx[i]);
+            y0 = std::min(y0, cy[i]), y1 = std::max(y1, cy[i]);
+        }
+    const double radius = std::max(x1 - x0, y1 - y0) / 100;
+    constexpr int ROUND = 24;
+    double px[2 * (ROUND + 1) + 1], py[2 * (ROUND + 1) + 1];
+    int np = 0;
+    for (double at : {0.0, d}) {
+        if (np > 0) {
+            px[np] = py[np] = std::numeric_limits<double>::quiet_NaN();
+            ++np;
+        }
+        for (int k = 0; k <= ROUND; ++k) {
+            px[np] = at + radius * std::cos(2 * std::numbers::pi * k / ROUND);
+            py[np] = radius * std::sin(2 * std::numbers::pi * k / ROUND);
+            ++np;
+        }
+    }
     Panel p;
     p.ylabel = "Cy (m)";
     PanelCurve c;
@@ -329,7 +356,7 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
     PanelCurve piv;
     piv.x = px;
     piv.y = py;
-    piv.count = 3;
+    piv.count = np;
     piv.label = "P1, P2";
     piv.pen = {0, 0, 0, 0};
     p.curves.push_back(piv);

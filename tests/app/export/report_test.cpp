@@ -1,7 +1,7 @@
 // Tests of the lab report: its table read back with pdftotext against the sweep's CSV printed
 // "%.4g", its type and time ratio against --summary, its fonts, page size and page count, the
-// same bytes on every run, the scheme's scale bar measured on a rendered page, the polygons'
-// chains closing on the model's own vectors, both languages' words with the summary in the
+// same bytes on every run, the scheme's scale bar measured on a rendered page and its labels
+// clear of each other, the polygons' chains closing on the model's own vectors, both languages' words with the summary in the
 // report's language, and the refusals.
 #include <gtest/gtest.h>
 
@@ -271,6 +271,83 @@ TEST(Report, ScaleBarMeasuresOnThePrintedPageAsTheLinksDo) {
         if (first >= 0 && std::abs(first - 48 * 254 / 72 - 14 * 254 / 72) < 8) best = std::max(best, last - first + 1);
     }
     EXPECT_NEAR(best / 10.0, bar_m * 1000 / ratio, 0.3) << "bar of " << bar_m << " m at 1:" << ratio;
+}
+
+// The scheme's labels read back from the page (pdftotext's boxes, cut to the glyphs' capitals):
+// no two cover or touch each other, in either language, for the linkages of the README's thumbnails, a
+// triple rocker and a pose away from crank 0. At crank 0 the instant centres fall on joints,
+// I13 on P2 and I24 on A, and their names stay beside those joints' names.
+TEST(Report, SchemeLabelsClearOfEachOther) {
+    NEED_POPPLER();
+    struct Case {
+        std::string args;
+        int sections;
+        bool centres_on_joints;
+    };
+    const Case cases[] = {
+        {"--N 1.5", 1, true},
+        {"--N 1.5 --lang ro", 1, true},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both", 2, true},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both --lang ro", 2, true},
+        {"--N 5", 1, false},
+        {"--N 1.5 --report-at 100", 1, false},
+    };
+    const std::regex word_box("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    const std::regex label("P1|P2|A|B|C|I13|I24|[1-9]|1[0-2]");
+    struct Label {
+        std::string text;
+        double x0, y0, x1, y1;
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string pdf = dir.file("r.pdf");
+        tool_ok(c.args + " --report " + sh_quote(pdf));
+        for (int section = 0; section < c.sections; ++section) {
+            const std::string page = std::to_string(1 + 5 * section);
+            const std::string html = command_out("pdftotext -bbox -f " + page + " -l " + page + " " + sh_quote(pdf) + " -");
+            // The scheme lies between its heading and its scale bar.
+            double top = 0, bottom = 1e9;
+            std::vector<Label> all;
+            for (std::sregex_iterator i(html.begin(), html.end(), word_box), end; i != end; ++i) {
+                const Label w{(*i)[5], std::stod((*i)[1]), std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])};
+                if (w.text == "scheme" || w.text == "cinematică") top = std::max(top, w.y1);
+                if (w.text == "scale" || w.text == "scara") bottom = std::min(bottom, w.y0 - 12);
+                all.push_back(w);
+            }
+            ASSERT_GT(top, 0) << c.args;
+            std::vector<Label> labels;
+            std::map<std::string, Label> named;
+            for (Label w : all) {
+                if (w.y0 < top || w.y1 > bottom || !std::regex_match(w.text, label)) continue;
+                // The box of the font's ascent and descent, cut to the capitals' height above the
+                // baseline.
+                const double size = (w.y1 - w.y0) / 1.164, base = w.y1 - 0.236 * size;
+                w.y0 = base - 0.73 * size;
+                w.y1 = base;
+                labels.push_back(w);
+                named[w.text] = w;
+            }
+            SCOPED_TRACE(c.args + ", page " + page);
+            EXPECT_GE(labels.size(), 16u);
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                    const Label& a = labels[i];
+                    const Label& b = labels[j];
+                    // At least a point of white between them, or two names read as one.
+                    const bool apart = a.x1 + 1 <= b.x0 || b.x1 + 1 <= a.x0 || a.y1 + 1 <= b.y0 || b.y1 + 1 <= a.y0;
+                    EXPECT_TRUE(apart) << "'" << a.text << "' at " << a.x0 << "," << a.y0 << " covers '" << b.text
+                                       << "' at " << b.x0 << "," << b.y0;
+                }
+            if (!c.centres_on_joints) continue;
+            auto gap = [&](const char* p, const char* q) {
+                if (!named.count(p) || !named.count(q)) return 1e9;
+                const Label &a = named[p], &b = named[q];
+                return std::hypot((a.x0 + a.x1 - b.x0 - b.x1) / 2, (a.y0 + a.y1 - b.y0 - b.y1) / 2);
+            };
+            EXPECT_LT(gap("I24", "A"), 30) << "I24 beside A";
+            EXPECT_LT(gap("I13", "P2"), 30) << "I13 beside P2";
+        }
+    }
 }
 
 TEST(Report, PolygonChainsEndOnTheModelsVelocityAndAccelerationOfB) {
