@@ -126,10 +126,11 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
             continue;
         }
         const double x = m.x(r.get(Q::Cx)), y = m.y(r.get(Q::Cy));
-        if (!open) cairo_move_to(cr, x, y);
-        else {
+        if (open) {
             cairo_line_to(cr, x, y);
             labels.line(last_x, last_y, x, y, 1.5);
+        } else {
+            cairo_move_to(cr, x, y);
         }
         last_x = x, last_y = y;
         open = true;
@@ -277,12 +278,14 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     // An instant centre: a dot, or a ring round the joint it falls on, so that both show.
     set_grey(cr, 0);
     set_dash(cr, 0, 1);
-    for (const Centre& c : centres_shown) {
-        bool on_joint = false;
+    auto on_joint = [&](CPunct at) {
         for (CPunct p : joints)
-            on_joint = on_joint || std::hypot(m.x(p.x) - m.x(c.at.x), m.y(p.y) - m.y(c.at.y)) < 2 * JOINT;
+            if (std::hypot(m.x(p.x) - m.x(at.x), m.y(p.y) - m.y(at.y)) < 2 * JOINT) return true;
+        return false;
+    };
+    for (const Centre& c : centres_shown) {
         cairo_new_sub_path(cr);
-        if (on_joint) {
+        if (on_joint(c.at)) {
             cairo_arc(cr, m.x(c.at.x), m.y(c.at.y), RING, 0, 2 * std::numbers::pi);
             cairo_set_line_width(cr, 0.9);
             cairo_stroke(cr);
@@ -332,12 +335,7 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
         if (has_C) name(C, "C", away(C, CPunct((A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3)), 0);
     }
     set_font(cr, Face::bold, 8);
-    for (const Centre& c : centres_shown) {
-        bool on_joint = false;
-        for (CPunct p : joints)
-            on_joint = on_joint || std::hypot(m.x(p.x) - m.x(c.at.x), m.y(p.y) - m.y(c.at.y)) < 2 * JOINT;
-        name(c.at, c.name, away(c.at, middle), on_joint ? RING - JOINT : 0);
-    }
+    for (const Centre& c : centres_shown) name(c.at, c.name, away(c.at, middle), on_joint(c.at) ? RING - JOINT : 0);
     // A position's number on the ray of its crank angle, outside the circle of A, further out
     // or turned a little where that covers less.
     set_font(cr, Face::sans, 7);
