@@ -5,7 +5,9 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "app/export/chart_panels.h"
@@ -28,6 +30,7 @@ constexpr double BODY = 9.5;   // body text size, points
 constexpr double LEAD = 13;    // its line spacing
 constexpr double CONTENT_W = A4_W - 2 * MARGIN;
 constexpr double FOOTER_Y = A4_H - 26;
+constexpr double SUMMARY_SIZE = 6.9;  // the summary's monospaced size, points
 
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
     auto* f = static_cast<std::FILE*>(closure);
@@ -49,19 +52,6 @@ std::string shell_word(const std::string& w) {
     std::string q = "'";
     for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-const char* type_word(const PageCtx& ctx, LinkageType t) {
-    switch (t) {
-    case LinkageType::crank_rocker: return ctx.w(Word::crank_rocker);
-    case LinkageType::rocker_crank: return ctx.w(Word::rocker_crank);
-    case LinkageType::double_crank: return ctx.w(Word::double_crank);
-    case LinkageType::double_rocker: return ctx.w(Word::double_rocker);
-    case LinkageType::change_point: return ctx.w(Word::change_point);
-    case LinkageType::triple_rocker: return ctx.w(Word::triple_rocker);
-    case LinkageType::cannot_assemble: break;
-    }
-    return ctx.w(Word::cannot_assemble);
 }
 
 // Pages of one PDF with a running footer.
@@ -87,8 +77,7 @@ struct Pages {
 // A heading at y, returns the y below it.
 double heading(cairo_t* cr, double y, const std::string& text, double size = 13) {
     set_grey(cr, 0);
-    set_font(cr, Face::bold, size);
-    text_at(cr, MARGIN, y + size, text);
+    heading_at(cr, Face::bold, size, MARGIN, y + size, CONTENT_W, text);
     return y + size + 10;
 }
 
@@ -119,7 +108,7 @@ double data_block(const PageCtx& ctx, const ReportSection& s, double y) {
     const Grashof gr = grashof(g.l1, g.l2, g.l3, g.d);
     set_font(cr, Face::bold, BODY + 1);
     y = text_block(cr, MARGIN, y + 2, CONTENT_W, LEAD + 1,
-                   ctx.fmt(ctx.w(Word::type), type_word(ctx, gr.type), gr.barker[0] ? gr.barker : "-"));
+                   ctx.fmt(ctx.w(Word::type), ctx.w(type_word(gr.type)), gr.barker[0] ? gr.barker : "-"));
     if (gr.type == LinkageType::cannot_assemble) {
         line(ctx.fmt(ctx.w(Word::grashof_failed), gr.longest, gr.shortest + gr.other1 + gr.other2));
     } else {
@@ -156,10 +145,8 @@ double data_block(const PageCtx& ctx, const ReportSection& s, double y) {
 std::string section_label(const PageCtx& ctx, const ReportSection& s) {
     const Linkage& g = s.run.linkage;
     if (g.solver == Solver::program) return s.run.label;
-    const bool open = g.branch == Branch::open;
-    std::string branch = ctx.w(open ? Word::branch_open : Word::branch_crossed);
-    branch = branch.substr(0, branch.find(' '));
-    return ctx.fmt(ctx.w(Word::label_lengths), g.l1, g.l2, g.l3, g.d, branch.c_str());
+    return ctx.fmt(ctx.w(Word::label_lengths), g.l1, g.l2, g.l3, g.d,
+                   ctx.w(g.branch == Branch::open ? Word::open : Word::crossed));
 }
 
 void page_data_scheme(Pages& pg, const ReportSection& s) {
@@ -167,10 +154,9 @@ void page_data_scheme(Pages& pg, const ReportSection& s) {
     cairo_t* cr = pg.cr;
     pg.start();
     set_grey(cr, 0);
-    set_font(cr, Face::bold, 16);
-    text_at(cr, MARGIN, MARGIN + 10, ctx.w(Word::title));
-    set_font(cr, Face::sans, 12);
-    text_at(cr, MARGIN, MARGIN + 28, ctx.fmt(ctx.w(Word::section), section_label(ctx, s).c_str()));
+    heading_at(cr, Face::bold, 16, MARGIN, MARGIN + 10, CONTENT_W, ctx.w(Word::title));
+    heading_at(cr, Face::sans, 12, MARGIN, MARGIN + 28, CONTENT_W,
+               ctx.fmt(ctx.w(Word::section), section_label(ctx, s).c_str()));
     double y = data_block(ctx, s, MARGIN + 50);
     y = heading(cr, y + 6, ctx.w(Word::scheme), 12);
     // The notes under the scheme: what is drawn, and the centres left out.
@@ -179,15 +165,18 @@ void page_data_scheme(Pages& pg, const ReportSection& s) {
     for (std::size_t k = 0; k < pos.size(); ++k)
         shown += (k == 0 ? "" : ", ") + std::to_string(k + 1) + ": " +
                  ctx.num(s.table[static_cast<std::size_t>(pos[k])].get(Col::teta_deg));
-    const double notes_h = 4 * (LEAD - 2) + 6;
+    // Room for the note and for the scheme's own notes: at most two (a centre each, or the pose
+    // that does not close), of two lines each at most.
+    set_font(cr, Face::sans, BODY - 1.5);
+    const std::string note = ctx.fmt(ctx.w(Word::scheme_note), shown.c_str(), ctx.num(s.at_deg).c_str());
+    const double notes_h = text_block_height(cr, CONTENT_W, LEAD - 2, note) + 4 * (LEAD - 2) + 10;
     const Box box{MARGIN, y, CONTENT_W, FOOTER_Y - 14 - notes_h - y};
     std::vector<std::string> notes;
     draw_scheme(ctx, s, box, notes);
     set_font(cr, Face::sans, BODY - 1.5);
     set_grey(cr, 0);
     double ny = box.y + box.h + 10;
-    ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2,
-                    ctx.fmt(ctx.w(Word::scheme_note), shown.c_str(), ctx.num(s.at_deg).c_str()));
+    ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2, note);
     for (const std::string& n : notes) ny = text_block(cr, MARGIN, ny, CONTENT_W, LEAD - 2, n);
     pg.end();
 }
@@ -280,6 +269,41 @@ void page_diagrams(Pages& pg, const ReportSection& s) {
     pg.end();
 }
 
+// Whether a line may break at the space at k: not inside a value with its unit and its
+// degrees, "0.306068 rad (17.536 deg)".
+bool may_break(const std::string& line, std::size_t k) {
+    if (k == 0 || line[k - 1] == ' ') return false;
+    if (k + 1 < line.size() && line[k + 1] == '(') return false;
+    const std::size_t space = line.rfind(' ', k - 1);
+    const std::size_t at = space == std::string::npos ? 0 : space + 1;
+    auto digit = [&](std::size_t i) { return i < k && std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    const bool number = digit(at) || ((line[at] == '-' || line[at] == '(') && digit(at + 1));
+    return !number;
+}
+
+// A line of the summary in pieces that fit width at the summary's size, broken at spaces; each
+// piece after the first indented four more than the line.
+std::vector<std::string> wrapped(cairo_t* cr, const std::string& line, double width) {
+    set_font(cr, Face::mono, SUMMARY_SIZE);
+    std::vector<std::string> out;
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::string indent(first == std::string::npos ? 0 : first + 4, ' ');
+    std::string rest = line;
+    while (text_width(cr, rest) > width) {
+        // The last space at which the piece still fits, past the indent.
+        std::size_t cut = std::string::npos;
+        for (std::size_t k = rest.find(' ', indent.size()); k != std::string::npos; k = rest.find(' ', k + 1)) {
+            if (text_width(cr, rest.substr(0, k)) > width) break;
+            if (may_break(rest, k)) cut = k;
+        }
+        if (cut == std::string::npos || rest.find_first_not_of(' ') >= cut) break;
+        out.push_back(rest.substr(0, cut));
+        rest = indent + rest.substr(cut + 1);
+    }
+    out.push_back(rest);
+    return out;
+}
+
 // The last pages of a section: the coupler curve, then the summary, the method, the version and
 // the command line, flowing onto a further page when they do not fit.
 void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
@@ -292,9 +316,34 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
         cx.push_back(r.holds(Q::Cx) ? r.get(Q::Cx) : std::numeric_limits<double>::quiet_NaN());
         cy.push_back(r.holds(Q::Cy) ? r.get(Q::Cy) : std::numeric_limits<double>::quiet_NaN());
     }
-    // The pivots as two one-point curves: dots at P1 and P2 through the round caps.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double px[3] = {0, nan, s.run.linkage.d}, py[3] = {0, nan, 0};
+    if (whole_turn(s)) {
+        cx.push_back(cx.front());
+        cy.push_back(cy.front());
+    }
+    // The pivots P1 and P2 as two small circles, a stretch each: a fiftieth of the drawing
+    // across, so that they show at any size (equal scales keep them round).
+    const double d = s.run.linkage.d;
+    double x0 = std::min(0.0, d), x1 = std::max(0.0, d), y0 = 0, y1 = 0;
+    for (std::size_t i = 0; i < cx.size(); ++i)
+        if (std::isfinite(cx[i])) {
+            x0 = std::min(x0, cx[i]), x1 = std::max(x1, cx[i]);
+            y0 = std::min(y0, cy[i]), y1 = std::max(y1, cy[i]);
+        }
+    const double radius = std::max(x1 - x0, y1 - y0) / 100;
+    constexpr int ROUND = 24;
+    double px[2 * (ROUND + 1) + 1], py[2 * (ROUND + 1) + 1];
+    int np = 0;
+    for (double at : {0.0, d}) {
+        if (np > 0) {
+            px[np] = py[np] = std::numeric_limits<double>::quiet_NaN();
+            ++np;
+        }
+        for (int k = 0; k <= ROUND; ++k) {
+            px[np] = at + radius * std::cos(2 * std::numbers::pi * k / ROUND);
+            py[np] = radius * std::sin(2 * std::numbers::pi * k / ROUND);
+            ++np;
+        }
+    }
     Panel p;
     p.ylabel = "Cy (m)";
     PanelCurve c;
@@ -307,7 +356,7 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
     PanelCurve piv;
     piv.x = px;
     piv.y = py;
-    piv.count = 3;
+    piv.count = np;
     piv.label = "P1, P2";
     piv.pen = {0, 0, 0, 0};
     p.curves.push_back(piv);
@@ -329,17 +378,18 @@ void page_closing(Pages& pg, const ReportSection& s, const ReportSetup& setup) {
     room(40);
     y = heading(cr, y, ctx.w(Word::summary), 12);
     set_grey(cr, 0);
-    const std::string summary = linkage_summary(s.run, s.w1);
-    set_font(cr, Face::mono, 6.9);
+    const std::string summary = linkage_summary(s.run, s.w1, setup.lang);
     std::size_t at = 0;
     while (at < summary.size()) {
         std::size_t end = summary.find('\n', at);
         if (end == std::string::npos) end = summary.size();
-        room(9);
-        set_font(cr, Face::mono, 6.9);
-        set_grey(cr, 0);
-        text_at(cr, MARGIN, y + 7, summary.substr(at, end - at));
-        y += 8.6;
+        for (const std::string& piece : wrapped(cr, summary.substr(at, end - at), CONTENT_W)) {
+            room(9);
+            set_font(cr, Face::mono, SUMMARY_SIZE);
+            set_grey(cr, 0);
+            text_at(cr, MARGIN, y + 7, piece);
+            y += 8.6;
+        }
         at = end + 1;
     }
     y += 10;

@@ -1,10 +1,11 @@
-// The report's drawing helpers: fonts, text, pens, arrows, supports and nice numbers.
+// The report's drawing helpers: fonts, text, pens, arrows, supports, nice numbers and labels.
 #include "app/export/report_page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <numbers>
 
 Pen curve_pen(int i) {
     // Colours a printer turns into distinct greys as well, each with its own dash.
@@ -48,11 +49,21 @@ void text_at(cairo_t* cr, double x, double y, const std::string& text, double al
     cairo_show_text(cr, text.c_str());
 }
 
-double text_block(cairo_t* cr, double x, double y, double width, double leading, const std::string& text) {
+void heading_at(cairo_t* cr, Face face, double size, double x, double y, double width, const std::string& text) {
+    set_font(cr, face, size);
+    const double w = text_width(cr, text);
+    if (w > width) set_font(cr, face, size * width / w);
+    text_at(cr, x, y, text);
+}
+
+namespace {
+// Wraps text to width from (x, y), lines `leading` apart, drawing them or only counting; returns
+// the y below the last line.
+double wrap_text(cairo_t* cr, double x, double y, double width, double leading, const std::string& text, bool draw) {
     std::size_t i = 0;
     std::string line;
     auto flush = [&] {
-        text_at(cr, x, y, line);
+        if (draw) text_at(cr, x, y, line);
         y += leading;
         line.clear();
     };
@@ -72,6 +83,15 @@ double text_block(cairo_t* cr, double x, double y, double width, double leading,
     }
     if (!line.empty()) flush();
     return y;
+}
+}  // namespace
+
+double text_block(cairo_t* cr, double x, double y, double width, double leading, const std::string& text) {
+    return wrap_text(cr, x, y, width, leading, text, true);
+}
+
+double text_block_height(cairo_t* cr, double width, double leading, const std::string& text) {
+    return wrap_text(cr, 0, 0, width, leading, text, false);
 }
 
 void set_dash(cairo_t* cr, int dash, double width) {
@@ -170,4 +190,109 @@ double nice_above(double v) {
     for (double s : STEPS)
         if (s * mag >= v * (1 - 1e-12)) return s * mag;
     return 10 * mag;
+}
+
+namespace {
+constexpr double PREFERENCE = 0.25;
+
+bool overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+// Whether the segment enters the rectangle: Liang and Barsky's clip of the segment's parameter.
+bool crosses(const Rect& r, double x0, double y0, double x1, double y1) {
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - r.x0, r.x1 - x0, y0 - r.y0, r.y1 - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void LabelPlacer::line(double x0, double y0, double x1, double y1, double weight) {
+    lines_.push_back({x0, y0, x1, y1, weight});
+}
+
+Rect LabelPlacer::box_at(cairo_t* cr, const std::string& text, double x, double y) {
+    cairo_font_extents_t f;
+    cairo_font_extents(cr, &f);
+    // Capitals and digits: about three quarters of the font's ascent above the baseline.
+    return {x - 0.8, y - 0.75 * f.ascent - 0.8, x + text_width(cr, text) + 0.8, y + 0.15 * f.descent + 0.8};
+}
+
+double LabelPlacer::cost(const Rect& r) const {
+    if (r.x0 < bounds_.x0 || r.x1 > bounds_.x1 || r.y0 < bounds_.y0 || r.y1 > bounds_.y1) return 1e6;
+    double c = 0;
+    for (const Rect& t : taken_) c += overlap(r, t) ? 1000 : 0;
+    for (const Segment& s : lines_) c += crosses(r, s.x0, s.y0, s.x1, s.y1) ? s.weight : 0;
+    return c;
+}
+
+int LabelPlacer::take(const Rect* boxes, int count) {
+    int best = 0;
+    double least = 0;
+    for (int i = 0; i < count; ++i) {
+        // Each place further down the order costs a little more than a thin line crossed.
+        const double c = cost(boxes[i]) + PREFERENCE * i;
+        if (i == 0 || c < least) {
+            best = i;
+            least = c;
+        }
+    }
+    if (count > 0) taken_.push_back(boxes[best]);
+    return best;
+}
+
+int LabelPlacer::take(cairo_t* cr, const std::string& text, const double* xs, const double* ys, int count) {
+    std::vector<Rect> boxes;
+    for (int i = 0; i < count; ++i) boxes.push_back(box_at(cr, text, xs[i], ys[i]));
+    return take(boxes.data(), count);
+}
+
+int LabelPlacer::around(cairo_t* cr, const std::string& text, double x, double y, int first, const double* gaps,
+                        int rings, double* xs, double* ys) {
+    const Rect b = box_at(cr, text, 0, 0);
+    const double w = b.x1 - b.x0, h = b.y1 - b.y0;
+    // The eighths in turn from the first: first, then one either side, two either side, ...
+    static constexpr int TURNS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
+    int n = 0;
+    for (int ring = 0; ring < rings; ++ring)
+        for (int turn : TURNS) {
+            const int dir = ((first + turn) % 8 + 8) % 8;
+            const double a = dir * std::numbers::pi / 4, ux = std::cos(a), uy = -std::sin(a);
+            // The box's centre beside the point: as far along the direction as its half
+            // extent there, plus the gap.
+            const double reach = std::min(std::fabs(ux) > 1e-9 ? (w / 2) / std::fabs(ux) : 1e9,
+                                          std::fabs(uy) > 1e-9 ? (h / 2) / std::fabs(uy) : 1e9);
+            const double cx = x + ux * (reach + gaps[ring]), cy = y + uy * (reach + gaps[ring]);
+            xs[n] = cx - w / 2 - b.x0;
+            ys[n] = cy - h / 2 - b.y0;
+            ++n;
+        }
+    return n;
+}
+
+void halo_text(cairo_t* cr, double x, double y, const std::string& text) {
+    double r, g, b, a;
+    cairo_pattern_t* source = cairo_get_source(cr);
+    if (cairo_pattern_get_rgba(source, &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) r = g = b = 0, a = 1;
+    cairo_save(cr);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
 }

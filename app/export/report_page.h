@@ -1,12 +1,13 @@
 // What every part of the lab report draws with: an A4 page in points, DejaVu text set left,
 // centred or right, numbers as "%.{digits}g", line styles that tell curves apart in black and
-// white as well as in colour, arrows, fixed supports and nice scales. Relies on Cairo and the
-// report's language table.
+// white as well as in colour, arrows, fixed supports, nice scales, and labels placed clear of
+// each other and of the lines drawn. Relies on Cairo and the report's language table.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "app/export/report_lang.h"
 
@@ -41,8 +42,13 @@ void set_font(cairo_t* cr, Face face, double size);
 double text_width(cairo_t* cr, const std::string& text);
 // Text with its baseline at y, x at its left (align 0), middle (0.5) or right (1).
 void text_at(cairo_t* cr, double x, double y, const std::string& text, double align = 0);
+// A one-line heading with its baseline at y from x, in face at size or smaller where it would
+// be wider than width.
+void heading_at(cairo_t* cr, Face face, double size, double x, double y, double width, const std::string& text);
 // Text wrapped to width from (x, y), lines `leading` apart; returns the y below the last line.
 double text_block(cairo_t* cr, double x, double y, double width, double leading, const std::string& text);
+// The height text_block takes for the text in the current font.
+double text_block_height(cairo_t* cr, double width, double leading, const std::string& text);
 
 void set_pen(cairo_t* cr, const Pen& p, double width);
 void set_grey(cairo_t* cr, double level);
@@ -58,3 +64,44 @@ void joint(cairo_t* cr, double x, double y, double radius);
 double nice_below(double v);
 // The smallest such number that is at least v (v > 0).
 double nice_above(double v);
+
+// A rectangle of the page, x0 <= x1 and y0 <= y1.
+struct Rect {
+    double x0, y0, x1, y1;
+};
+
+// Labels set where they cover the least: each label is offered places in the order its drawer
+// prefers them and takes the first of the least cost, where a label or a mark already there
+// costs most, a line crossed costs its weight, and leaving the bounds costs more than anything.
+class LabelPlacer {
+public:
+    explicit LabelPlacer(const Rect& bounds) : bounds_(bounds) {}
+    // A mark that no label may cover (a joint, a support, a scale bar).
+    void block(const Rect& r) { taken_.push_back(r); }
+    // A segment a label should not cross, and how much it matters.
+    void line(double x0, double y0, double x1, double y1, double weight);
+    // The label's box with its baseline's left end at (x, y) in the current font.
+    static Rect box_at(cairo_t* cr, const std::string& text, double x, double y);
+    // The best of the places offered (baseline left ends, in order of preference); it becomes
+    // taken. Returns its index.
+    int take(cairo_t* cr, const std::string& text, const double* xs, const double* ys, int count);
+    // The same for boxes given whole.
+    int take(const Rect* boxes, int count);
+    // The places beside a point (x, y): in each of the eight directions, `gap` clear of it, in
+    // the order of `first` (0 = right, counting counter-clockwise in eighths) and then nearest
+    // turns; the gaps rings further out. Fills xs, ys (room for 8 * rings) and returns the count.
+    static int around(cairo_t* cr, const std::string& text, double x, double y, int first, const double* gaps,
+                      int rings, double* xs, double* ys);
+
+private:
+    double cost(const Rect& r) const;
+    struct Segment {
+        double x0, y0, x1, y1, weight;
+    };
+    Rect bounds_;
+    std::vector<Rect> taken_;
+    std::vector<Segment> lines_;
+};
+
+// Text on a white halo, so that it reads over the lines beneath it.
+void halo_text(cairo_t* cr, double x, double y, const std::string& text);

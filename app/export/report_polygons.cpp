@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,16 @@ void vector_label(cairo_t* cr, double x, double y, const PolyVector& v, const Pe
 
 double length(CPunct a) { return std::hypot(a.x, a.y); }
 
+// The pen of a polygon's i-th vector: the curves' pens in turn, and black for the seventh, so
+// that no two vectors of a polygon share a colour.
+Pen vector_pen(int i) { return i < 6 ? curve_pen(i) : Pen{0, 0, 0, 0}; }
+
 // One polygon in its box: the vectors from the pole, a scale bar in whole millimetres.
 void draw_polygon(const PageCtx& ctx, const PolyVector* vs, int count, const char* unit, const std::string& title,
                   const Box& box) {
     cairo_t* cr = ctx.cr;
     set_grey(cr, 0);
-    set_font(cr, Face::bold, 10);
-    text_at(cr, box.x, box.y + 10, title);
+    heading_at(cr, Face::bold, 10, box.x, box.y + 10, box.w, title);
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     for (int i = 0; i < count; ++i)
         for (CPunct p : {vs[i].from, vs[i].to})
@@ -63,65 +67,100 @@ void draw_polygon(const PageCtx& ctx, const PolyVector* vs, int count, const cha
     const double oy = top + pad / 2 + h / 2 + (y0 + y1) / 2 * k;
     auto px = [&](double x) { return ox + x * k; };
     auto py = [&](double y) { return oy - y * k; };
+    // A vector equal to one before it but for rounding (C = B) is that one's arrow and shares
+    // its label.
+    auto same = [&](int i, int j) {
+        const double tol = 1e-9 * span;
+        return std::fabs(vs[j].from.x - vs[i].from.x) <= tol && std::fabs(vs[j].from.y - vs[i].from.y) <= tol &&
+               std::fabs(vs[j].to.x - vs[i].to.x) <= tol && std::fabs(vs[j].to.y - vs[i].to.y) <= tol;
+    };
+    auto twin = [&](int i) {
+        for (int j = 0; j < i; ++j)
+            if (same(i, j)) return true;
+        return false;
+    };
+    LabelPlacer labels({box.x, top, box.x + box.w, box.y + box.h - 18});
     for (int i = 0; i < count; ++i) {
+        if (twin(i)) continue;
         const PolyVector& v = vs[i];
-        const Pen pen = curve_pen(i);
+        const Pen pen = vector_pen(i);
         set_pen(cr, {pen.r, pen.g, pen.b, v.dash}, v.dash == 0 ? 1.6 : 1.1);
         arrow(cr, px(v.from.x), py(v.from.y), px(v.to.x), py(v.to.y), 7);
+        // Crossing a part drawn dotted matters less than crossing a whole vector.
+        labels.line(px(v.from.x), py(v.from.y), px(v.to.x), py(v.to.y), v.dash == 2 ? 4 : 10);
     }
-    // Labels beside the vectors: the first place along each, either side, that overlaps no
-    // label placed before it (the pole's included); a vector equal to one labelled already
-    // (C = B) shares its label.
-    struct Rect {
-        double x0, y0, x1, y1;
-    };
-    std::vector<Rect> placed;
-    placed.push_back({px(0) - 30, py(0) - 2, px(0), py(0) + 12});
-    set_grey(cr, 0);
-    set_font(cr, Face::sans, 8);
-    text_at(cr, px(0) - 5, py(0) + 10, ctx.w(Word::pole), 1);
+    // Each vector's name beside it: the first place along it, either side, or round its head,
+    // that covers no other label and crosses no vector, or the least bad; then the pole's.
     for (int i = 0; i < count; ++i) {
+        if (twin(i)) continue;
         const PolyVector& v = vs[i];
-        bool twin = false;
-        for (int j = 0; j < i; ++j)
-            twin = twin || (vs[j].from.x == v.from.x && vs[j].from.y == v.from.y && vs[j].to.x == v.to.x &&
-                            vs[j].to.y == v.to.y);
-        if (twin) continue;
         const double dx = px(v.to.x) - px(v.from.x), dy = py(v.to.y) - py(v.from.y);
         const double len = std::max(std::hypot(dx, dy), 1e-9);
         const std::string value = ctx.num(length(sub(v.to, v.from))) + " " + unit;
-        std::string same;
+        std::string also;
         for (int j = i + 1; j < count; ++j)
-            if (vs[j].from.x == v.from.x && vs[j].from.y == v.from.y && vs[j].to.x == v.to.x && vs[j].to.y == v.to.y)
-                same = std::string(" = ") + vs[j].base + vs[j].sub;
+            if (same(i, j)) also = std::string(" = ") + vs[j].base + vs[j].sub;
         set_font(cr, Face::sans, 8);
-        const double wl = text_width(cr, value + same) + 26, hl = 11;
-        Rect best{};
-        bool found = false;
-        for (double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9}) {
-            for (double side : {1.0, -1.0}) {
-                for (double off : {7.0, 16.0, 28.0}) {
+        const double wl = text_width(cr, value + also) + 26, hl = 12;
+        // Beside the vector, nearest its middle first, then round its head.
+        std::vector<Rect> places;
+        for (double off : {4.0, 10.0, 16.0}) {
+            for (double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9})
+                for (double side : {1.0, -1.0}) {
                     const double mx = px(v.from.x) + t * dx, my = py(v.from.y) + t * dy;
                     const double nx = side * (-dy / len), ny = side * (dx / len);
-                    const double cx = mx + nx * (off + wl / 2 * std::fabs(nx)), cy = my + ny * (off + hl / 2 * std::fabs(ny));
-                    const Rect r{cx - wl / 2, cy - hl / 2, cx + wl / 2, cy + hl / 2};
-                    bool clear = r.x0 >= box.x && r.x1 <= box.x + box.w && r.y0 >= top && r.y1 <= box.y + box.h - 18;
-                    for (const Rect& q : placed)
-                        clear = clear && (r.x1 < q.x0 || r.x0 > q.x1 || r.y1 < q.y0 || r.y0 > q.y1);
-                    if (clear && !found) {
-                        best = r;
-                        found = true;
-                    }
+                    // The box's centre as far from the vector as the box reaches across it, and off.
+                    const double d = off + wl / 2 * std::fabs(nx) + hl / 2 * std::fabs(ny);
+                    const double cx = mx + nx * d, cy = my + ny * d;
+                    places.push_back({cx - wl / 2, cy - hl / 2, cx + wl / 2, cy + hl / 2});
                 }
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * std::numbers::pi / 4, ux = std::cos(a), uy = std::sin(a);
+                const double d = off + wl / 2 * std::fabs(ux) + hl / 2 * std::fabs(uy);
+                const double cx = px(v.to.x) + ux * d, cy = py(v.to.y) + uy * d;
+                places.push_back({cx - wl / 2, cy - hl / 2, cx + wl / 2, cy + hl / 2});
             }
         }
-        if (!found) {
-            const double mx = px(v.from.x) + 0.5 * dx, my = py(v.from.y) + 0.5 * dy;
-            best = {mx + 6, my - hl / 2, mx + 6 + wl, my + hl / 2};
+        const auto at = static_cast<std::size_t>(labels.take(places.data(), static_cast<int>(places.size())));
+        const Rect best = places[at];
+        // A label set off from its vector points to it with a thin leader, from the vector's
+        // point nearest the label's middle.
+        const double x0 = px(v.from.x), y0 = py(v.from.y);
+        auto nearest = [&](double x, double y) {
+            const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (len * len), 0.0, 1.0);
+            return std::pair{x0 + t * dx, y0 + t * dy};
+        };
+        double gap = 1e9;
+        for (double cx : {best.x0, best.x1 - 4})
+            for (double cy : {best.y0 + 1, best.y1}) {
+                const auto [qx, qy] = nearest(cx, cy);
+                gap = std::min(gap, std::hypot(qx - cx, qy - cy));
+            }
+        const auto [qx, qy] = nearest((best.x0 + best.x1) / 2, (best.y0 + best.y1) / 2);
+        if (gap > 8) {
+            set_grey(cr, 0.45);
+            cairo_set_line_width(cr, 0.4);
+            set_dash(cr, 0, 0.4);
+            cairo_move_to(cr, qx, qy);
+            const double lx = std::clamp(qx, best.x0, best.x1 - 4), ly = std::clamp(qy, best.y0 + 1, best.y1);
+            cairo_line_to(cr, lx, ly);
+            cairo_stroke(cr);
+            labels.line(qx, qy, lx, ly, 10);
         }
-        placed.push_back(best);
-        PolyVector named = v;
-        vector_label(cr, best.x0, best.y1 - 3, named, curve_pen(i), value + same);
+        // On a light ground, so that a dotted part beneath does not cross its letters.
+        cairo_rectangle(cr, best.x0, best.y0 + 1, best.x1 - best.x0 - 4, best.y1 - best.y0 - 1);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+        cairo_fill(cr);
+        vector_label(cr, best.x0 + 1, best.y1 - 3.5, v, vector_pen(i), value + also);
+    }
+    set_grey(cr, 0);
+    set_font(cr, Face::sans, 8);
+    {
+        static constexpr double GAPS[] = {3, 6, 10};
+        double xs[24], ys[24];
+        const int n = LabelPlacer::around(cr, ctx.w(Word::pole), px(0), py(0), 5, GAPS, 3, xs, ys);
+        const int at = labels.take(cr, ctx.w(Word::pole), xs, ys, n);
+        halo_text(cr, xs[at], ys[at], ctx.w(Word::pole));
     }
     // The scale bar: 20 mm.
     const double bar = 20 * PT_PER_MM, bx = box.x, by = box.y + box.h - 10;
@@ -167,8 +206,7 @@ Polygons polygons_of(const Linkage& g, double teta, double w1) {
 void draw_polygons(const PageCtx& ctx, const ReportSection& s, const Box& box) {
     cairo_t* cr = ctx.cr;
     set_grey(cr, 0);
-    set_font(cr, Face::bold, 13);
-    text_at(cr, box.x, box.y + 13, ctx.fmt(ctx.w(Word::polygons), ctx.num(s.at_deg).c_str()));
+    heading_at(cr, Face::bold, 13, box.x, box.y + 13, box.w, ctx.fmt(ctx.w(Word::polygons), ctx.num(s.at_deg).c_str()));
     const Polygons poly = s.at_found ? polygons_of(s.run.linkage, s.at.get(Col::teta), s.w1) : Polygons{};
     if (!poly.ok) {
         set_font(cr, Face::sans, 10);

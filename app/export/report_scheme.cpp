@@ -15,6 +15,9 @@ constexpr double DEG = std::numbers::pi / 180;
 constexpr double PAD = 14;
 constexpr double BAR_ROOM = 30;
 constexpr int MAX_POSITIONS = 12;
+constexpr double SUPPORT = 9;   // a fixed support's height
+constexpr double JOINT = 2.6;   // a pin joint's radius
+constexpr double RING = 4.8;    // the ring of an instant centre on a joint
 
 struct Mapper {
     const SchemeView& v;
@@ -40,6 +43,7 @@ std::string ratio_text(double ratio) {
 }
 
 bool inside(const Box& b, double x, double y) { return x >= b.x && x <= b.x + b.w && y >= b.y && y <= b.y + b.h; }
+
 }  // namespace
 
 SchemeView scheme_view(const ReportSection& s, const Box& box) {
@@ -73,6 +77,14 @@ SchemeView scheme_view(const ReportSection& s, const Box& box) {
     return v;
 }
 
+bool whole_turn(const ReportSection& s) {
+    if (s.rows.size() < 2) return false;
+    for (const ReportRow& r : s.rows)
+        if (!r.holds(Q::Cx)) return false;
+    const double step = s.rows[1].teta_deg - s.rows[0].teta_deg;
+    return s.rows.front().teta_deg == 0 && std::fabs(s.rows.back().teta_deg + step - 360) < 1e-9;
+}
+
 std::vector<int> scheme_positions(const ReportSection& s) {
     std::vector<int> out;
     const int n = static_cast<int>(s.table.size());
@@ -87,6 +99,10 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     const SchemeView v = scheme_view(s, box);
     const Mapper m{v};
     const CPunct P1(0, 0), P2(g.d, 0);
+    // The labels go where they cover the least: the thick position's links and the joints above
+    // all, then the other lines drawn.
+    LabelPlacer labels({box.x, box.y, box.x + box.w, box.y + box.h});
+    auto line_of = [&](CPunct a, CPunct b, double weight) { labels.line(m.x(a.x), m.y(a.y), m.x(b.x), m.y(b.y), weight); };
     cairo_save(cr);
     cairo_rectangle(cr, box.x, box.y, box.w, box.h);
     cairo_clip(cr);
@@ -99,17 +115,29 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     cairo_arc(cr, m.x(0), m.y(0), g.l1 * v.ppm, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
 
-    // The coupler curve over every row, broken where the pose does not close.
+    // The coupler curve over every row, broken where the pose does not close and closed where
+    // the crank turns fully.
     set_pen(cr, curve_pen(0), 1.1);
     bool open = false;
+    double last_x = 0, last_y = 0;
     for (const ReportRow& r : s.rows) {
         if (!r.holds(Q::Cx)) {
             open = false;
             continue;
         }
-        if (!open) cairo_move_to(cr, m.x(r.get(Q::Cx)), m.y(r.get(Q::Cy)));
-        else cairo_line_to(cr, m.x(r.get(Q::Cx)), m.y(r.get(Q::Cy)));
+        const double x = m.x(r.get(Q::Cx)), y = m.y(r.get(Q::Cy));
+        if (open) {
+            cairo_line_to(cr, x, y);
+            labels.line(last_x, last_y, x, y, 1.5);
+        } else {
+            cairo_move_to(cr, x, y);
+        }
+        last_x = x, last_y = y;
         open = true;
+    }
+    if (whole_turn(s)) {
+        const ReportRow& r = s.rows.front();
+        cairo_line_to(cr, m.x(r.get(Q::Cx)), m.y(r.get(Q::Cy)));
     }
     cairo_stroke(cr);
 
@@ -128,30 +156,29 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     for (double teta : limits) {
         const Pose p = solve(g, teta);
         if (p.outcome != Outcome::assembled) continue;
-        link_line(cr, m, P1, p.A);
-        link_line(cr, m, p.A, p.B);
-        link_line(cr, m, P2, p.B);
+        for (auto [a, b] : {std::pair{P1, p.A}, {p.A, p.B}, {P2, p.B}}) {
+            link_line(cr, m, a, b);
+            line_of(a, b, 0.6);
+        }
     }
 
-    // The table's positions, thin and numbered outside the crank's circle.
+    // The table's positions, thin; their numbers come last, outside the crank's circle.
     const std::vector<int> shown = scheme_positions(s);
-    set_font(cr, Face::sans, 7);
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const TableRow& r = s.table[static_cast<std::size_t>(shown[k])];
+    set_grey(cr, 0.45);
+    set_dash(cr, 0, 0.6);
+    cairo_set_line_width(cr, 0.6);
+    for (int index : shown) {
+        const TableRow& r = s.table[static_cast<std::size_t>(index)];
         const CPunct A(r.get(Col::Ax), r.get(Col::Ay));
-        set_grey(cr, 0.45);
-        set_dash(cr, 0, 0.6);
-        cairo_set_line_width(cr, 0.6);
         link_line(cr, m, P1, A);
+        line_of(P1, A, 0.2);
         if (r.holds(Col::Bx)) {
             const CPunct B(r.get(Col::Bx), r.get(Col::By));
             link_line(cr, m, A, B);
             link_line(cr, m, P2, B);
+            line_of(A, B, 0.2);
+            line_of(P2, B, 0.2);
         }
-        const double a = r.get(Col::teta);
-        const double rad = g.l1 * v.ppm + 7;
-        set_grey(cr, 0);
-        text_at(cr, m.x(0) + rad * std::cos(a), m.y(0) - rad * std::sin(a) + 2.5, std::to_string(k + 1), 0.5);
     }
 
     // The frame line and its two fixed supports.
@@ -159,23 +186,33 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     set_dash(cr, 3, 0.6);
     cairo_set_line_width(cr, 0.6);
     link_line(cr, m, P1, P2);
+    line_of(P1, P2, 1.5);
     set_dash(cr, 0, 1);
-    fixed_support(cr, m.x(0), m.y(0), 9);
-    fixed_support(cr, m.x(g.d), m.y(0), 9);
+    for (double x : {m.x(0), m.x(g.d)}) {
+        fixed_support(cr, x, m.y(0), SUPPORT);
+        labels.line(x, m.y(0), x - 0.6 * SUPPORT, m.y(0) + SUPPORT, 10);
+        labels.line(x, m.y(0), x + 0.6 * SUPPORT, m.y(0) + SUPPORT, 10);
+        labels.block({x - 0.9 * SUPPORT, m.y(0) + SUPPORT - 0.5, x + 0.9 * SUPPORT, m.y(0) + 1.5 * SUPPORT});
+    }
 
     // The polygons' position: thick links, its joints, C with the coupler's triangle, and the
     // two instant centres with their construction lines.
-    if (s.at.holds(Col::Bx)) {
-        const CPunct A(s.at.get(Col::Ax), s.at.get(Col::Ay)), B(s.at.get(Col::Bx), s.at.get(Col::By));
-        const CPunct C(s.at.get(Col::Cx), s.at.get(Col::Cy));
+    struct Centre {
+        bool has;
+        CPunct at;
+        const char* name;
+        CPunct line[2][2];
+    };
+    std::vector<Centre> centres_shown;
+    const bool emphasised = s.at.holds(Col::Bx);
+    const CPunct A(s.at.get(Col::Ax), s.at.get(Col::Ay)), B(s.at.get(Col::Bx), s.at.get(Col::By));
+    const CPunct C(s.at.get(Col::Cx), s.at.get(Col::Cy));
+    const bool has_C = emphasised && C.Dist(B) > 1e-9 * (g.l1 + g.l2 + g.l3 + g.d);
+    if (emphasised) {
         const Kinematics k = kinematics(g, solve(g, s.at_deg * DEG), s.w1, 0);
         // I13 lies on the crank line and the rocker line, I24 on line AB and the frame line.
-        struct Centre {
-            bool has;
-            CPunct at;
-            const char* name;
-            CPunct line[2][2];
-        } centres[] = {{k.has_I13, k.I13, "I13", {{P1, A}, {P2, B}}}, {k.has_I24, k.I24, "I24", {{A, B}, {P1, P2}}}};
+        const Centre centres[] = {{k.has_I13, k.I13, "I13", {{P1, A}, {P2, B}}},
+                                  {k.has_I24, k.I24, "I24", {{A, B}, {P1, P2}}}};
         for (const Centre& c : centres) {
             if (!c.has) {
                 notes.push_back(ctx.fmt(ctx.w(Word::no_centre), c.name));
@@ -189,22 +226,21 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
             set_grey(cr, 0.3);
             set_dash(cr, 2, 0.6);
             cairo_set_line_width(cr, 0.6);
-            for (const auto& l : c.line) link_line(cr, m, l[0].Dist(c.at) >= l[1].Dist(c.at) ? l[0] : l[1], c.at);
-            set_dash(cr, 0, 1);
-            set_grey(cr, 0);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, m.x(c.at.x), m.y(c.at.y), 2.2, 0, 2 * std::numbers::pi);
-            cairo_fill(cr);
-            set_font(cr, Face::bold, 8);
-            text_at(cr, m.x(c.at.x) + 4, m.y(c.at.y) - 4, c.name);
+            for (const auto& l : c.line) {
+                const CPunct from = l[0].Dist(c.at) >= l[1].Dist(c.at) ? l[0] : l[1];
+                link_line(cr, m, from, c.at);
+                line_of(from, c.at, 2);
+            }
+            centres_shown.push_back(c);
         }
         set_grey(cr, 0);
         set_dash(cr, 0, 2);
         cairo_set_line_width(cr, 2.2);
-        link_line(cr, m, P1, A);
-        link_line(cr, m, A, B);
-        link_line(cr, m, P2, B);
-        if (C.Dist(B) > 1e-9 * (g.l1 + g.l2 + g.l3 + g.d)) {
+        for (auto [a, b] : {std::pair{P1, A}, {A, B}, {P2, B}}) {
+            link_line(cr, m, a, b);
+            line_of(a, b, 10);
+        }
+        if (has_C) {
             cairo_move_to(cr, m.x(A.x), m.y(A.y));
             cairo_line_to(cr, m.x(C.x), m.y(C.y));
             cairo_line_to(cr, m.x(B.x), m.y(B.y));
@@ -214,25 +250,111 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
             set_grey(cr, 0);
             cairo_set_line_width(cr, 1.2);
             cairo_stroke(cr);
+            line_of(A, C, 6);
+            line_of(C, B, 6);
         }
-        for (CPunct p : {A, B}) joint(cr, m.x(p.x), m.y(p.y), 2.6);
+        for (CPunct p : {A, B}) joint(cr, m.x(p.x), m.y(p.y), JOINT);
         set_grey(cr, 0);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, m.x(C.x), m.y(C.y), 2.2, 0, 2 * std::numbers::pi);
-        cairo_fill(cr);
-        set_font(cr, Face::bold, 9);
-        text_at(cr, m.x(A.x) - 6, m.y(A.y) - 5, "A", 1);
-        text_at(cr, m.x(B.x) + 6, m.y(B.y) - 5, "B");
-        if (C.Dist(B) > 1e-9 * (g.l1 + g.l2 + g.l3 + g.d)) text_at(cr, m.x(C.x) + 5, m.y(C.y) + 11, "C");
+        if (has_C) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, m.x(C.x), m.y(C.y), 2.2, 0, 2 * std::numbers::pi);
+            cairo_fill(cr);
+        }
     } else {
         notes.push_back(ctx.fmt(ctx.w(Word::not_assembled_at), ctx.num(s.at_deg).c_str()));
     }
-    joint(cr, m.x(0), m.y(0), 2.6);
-    joint(cr, m.x(g.d), m.y(0), 2.6);
+    joint(cr, m.x(0), m.y(0), JOINT);
+    joint(cr, m.x(g.d), m.y(0), JOINT);
+
+    // The joints as marks no label covers.
+    std::vector<CPunct> joints = {P1, P2};
+    if (emphasised) joints.insert(joints.end(), {A, B});
+    if (has_C) joints.push_back(C);
+    auto mark = [&](CPunct p, double r) {
+        labels.block({m.x(p.x) - r, m.y(p.y) - r, m.x(p.x) + r, m.y(p.y) + r});
+    };
+    for (CPunct p : joints) mark(p, JOINT + 0.5);
+
+    // An instant centre: a dot, or a ring round the joint it falls on, so that both show.
+    set_grey(cr, 0);
+    set_dash(cr, 0, 1);
+    auto on_joint = [&](CPunct at) {
+        for (CPunct p : joints)
+            if (std::hypot(m.x(p.x) - m.x(at.x), m.y(p.y) - m.y(at.y)) < 2 * JOINT) return true;
+        return false;
+    };
+    for (const Centre& c : centres_shown) {
+        cairo_new_sub_path(cr);
+        if (on_joint(c.at)) {
+            cairo_arc(cr, m.x(c.at.x), m.y(c.at.y), RING, 0, 2 * std::numbers::pi);
+            cairo_set_line_width(cr, 0.9);
+            cairo_stroke(cr);
+            mark(c.at, RING + 0.6);
+        } else {
+            cairo_arc(cr, m.x(c.at.x), m.y(c.at.y), 2.2, 0, 2 * std::numbers::pi);
+            cairo_fill(cr);
+            mark(c.at, 2.6);
+        }
+    }
+
+    // The scale bar's room, kept free of labels.
+    set_font(cr, Face::sans, 8);
+    const std::string bar_label = ctx.fmt("%g m", v.bar_m);
+    const std::string scale_label = ctx.fmt(ctx.w(Word::scale_bar), ratio_text(v.ratio).c_str());
+    labels.block({v.bar_x0 - 4, v.bar_y - 15, std::max(v.bar_x1 + text_width(cr, bar_label) / 2,
+                                                      v.bar_x1 + 14 + text_width(cr, scale_label)) + 2,
+                  v.bar_y + 6});
+
+    // The labels: the points' names beside them where they cover the least, each first tried
+    // where a reader looks for it, then the instant centres', then the positions' numbers.
+    static constexpr double GAPS[] = {3.5, 7, 11, 16};
+    constexpr int RINGS = static_cast<int>(sizeof GAPS / sizeof GAPS[0]);
+    double xs[8 * RINGS], ys[8 * RINGS];
+    auto name = [&](CPunct p, const char* text, int first, double clear) {
+        double gaps[RINGS];
+        for (int i = 0; i < RINGS; ++i) gaps[i] = GAPS[i] + clear;
+        const int n = LabelPlacer::around(cr, text, m.x(p.x), m.y(p.y), first, gaps, RINGS, xs, ys);
+        const int at = labels.take(cr, text, xs, ys, n);
+        halo_text(cr, xs[at], ys[at], text);
+    };
+    // Each name first tried away from the middle of what it belongs to: the joints from the
+    // linkage's middle, C from its triangle's, a centre from the joints'.
+    auto away = [&](CPunct p, CPunct from) {
+        const double a = std::atan2(-(m.y(p.y) - m.y(from.y)), m.x(p.x) - m.x(from.x));
+        return static_cast<int>(std::lround(std::clamp(a / (std::numbers::pi / 4), -4.0, 4.0)) + 8) % 8;
+    };
+    CPunct middle((P1.x + P2.x) / 2, 0);
+    if (emphasised) middle = CPunct((P1.x + P2.x + A.x + B.x) / 4, (A.y + B.y) / 4);
     set_grey(cr, 0);
     set_font(cr, Face::bold, 9);
-    text_at(cr, m.x(0) - 12, m.y(0) + 4, "P1", 1);
-    text_at(cr, m.x(g.d) + 12, m.y(0) + 4, "P2");
+    name(P1, "P1", 4, 0);
+    name(P2, "P2", 0, 0);
+    if (emphasised) {
+        name(A, "A", away(A, middle), 0);
+        name(B, "B", away(B, middle), 0);
+        if (has_C) name(C, "C", away(C, CPunct((A.x + B.x + C.x) / 3, (A.y + B.y + C.y) / 3)), 0);
+    }
+    set_font(cr, Face::bold, 8);
+    for (const Centre& c : centres_shown) name(c.at, c.name, away(c.at, middle), on_joint(c.at) ? RING - JOINT : 0);
+    // A position's number on the ray of its crank angle, outside the circle of A, further out
+    // or turned a little where that covers less.
+    set_font(cr, Face::sans, 7);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const double a = s.table[static_cast<std::size_t>(shown[k])].get(Col::teta);
+        const std::string text = std::to_string(k + 1);
+        const Rect b = LabelPlacer::box_at(cr, text, 0, 0);
+        int n = 0;
+        for (double out : {7.0, 11.0, 15.0, 20.0})
+            for (double turn : {0.0, 0.1, -0.1}) {
+                const double rad = g.l1 * v.ppm + out;
+                const double cx = m.x(0) + rad * std::cos(a + turn), cy = m.y(0) - rad * std::sin(a + turn);
+                xs[n] = cx - (b.x0 + b.x1) / 2;
+                ys[n] = cy - (b.y0 + b.y1) / 2;
+                ++n;
+            }
+        const int at = labels.take(cr, text, xs, ys, n);
+        halo_text(cr, xs[at], ys[at], text);
+    }
 
     // The scale bar: a black and white bar in five parts, its length and the printed scale.
     const double seg = (v.bar_x1 - v.bar_x0) / 5;
@@ -247,9 +369,8 @@ SchemeView draw_scheme(const PageCtx& ctx, const ReportSection& s, const Box& bo
     }
     set_font(cr, Face::sans, 8);
     text_at(cr, v.bar_x0, v.bar_y - 6, "0", 0.5);
-    text_at(cr, v.bar_x1, v.bar_y - 6, ctx.fmt("%g m", v.bar_m), 0.5);
-    text_at(cr, v.bar_x1 + 14, v.bar_y + 3,
-            ctx.fmt(ctx.w(Word::scale_bar), ratio_text(v.ratio).c_str()));
+    text_at(cr, v.bar_x1, v.bar_y - 6, bar_label, 0.5);
+    text_at(cr, v.bar_x1 + 14, v.bar_y + 3, scale_label);
     cairo_restore(cr);
     return v;
 }

@@ -22,6 +22,10 @@ struct SchemeView {
 // The view that fits the section's linkage over its whole sweep into box.
 SchemeView scheme_view(const ReportSection& s, const Box& box);
 
+// Whether the section's rows are a whole turn of the crank, every pose closing, so that the
+// coupler curve's last point joins its first.
+bool whole_turn(const ReportSection& s);
+
 // The positions the scheme draws: indices into the section's table, at most 12, every k-th.
 std::vector<int> scheme_positions(const ReportSection& s);
 

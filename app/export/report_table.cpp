@@ -32,11 +32,13 @@ std::string report_cell(const PageCtx& ctx, const TableRow& row, const ReportCol
 
 int draw_table(const PageCtx& ctx, const ReportSection& s, int first, const Box& box) {
     cairo_t* cr = ctx.cr;
-    // Column widths at a unit size, over the header and every row of the table.
-    set_font(cr, Face::sans, 1);
+    // Column widths at a unit size, over the header (its names bold) and every row of the table.
     double width[NCOL];
     for (int c = 0; c < NCOL; ++c) {
-        width[c] = std::max(text_width(cr, COLUMNS[c].name), text_width(cr, COLUMNS[c].unit));
+        set_font(cr, Face::bold, 1);
+        width[c] = text_width(cr, COLUMNS[c].name);
+        set_font(cr, Face::sans, 1);
+        width[c] = std::max(width[c], 0.9 * text_width(cr, COLUMNS[c].unit));
         for (const TableRow& r : s.table) width[c] = std::max(width[c], text_width(cr, report_cell(ctx, r, COLUMNS[c])));
     }
     const double gap = 0.9;  // between columns, in units of the font size

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/export/report_lang.h"
 #include "model/cinematica.h"
 #include "model/grashof.h"
 #include "model/limite.h"
@@ -130,51 +131,71 @@ std::string format(const char* fmt, Reals... values) {
     return buf;
 }
 
-// "1.234568 rad (70.735 deg)".
-std::string angle(double rad) { return format("%.6f rad (%.3f deg)", rad, rad / DEG); }
+// A value as printf takes it: strings by their characters.
+const char* pass(const std::string& s) { return s.c_str(); }
+const char* pass(const char* s) { return s; }
+double pass(double v) { return v; }
 
-std::string in_line_words(const InLine& at) {
-    return std::string("coupler and rocker ") + (at.folded ? "folded" : "stretched") + " in line";
-}
+// The summary's phrases in its language, from the report's table.
+struct Say {
+    ReportLang lang;
+    const char* operator[](Word w) const { return word(w, lang); }
+    // A phrase with its values (a phrase longer than the buffer is cut).
+    template <class... Values>
+    std::string operator()(Word w, const Values&... values) const {
+        static_assert(sizeof...(Values) > 0, "a phrase without values is taken as it is");
+        char buf[512];
+        std::snprintf(buf, sizeof buf, word(w, lang), pass(values)...);
+        return buf;
+    }
+    // "1.234568 rad (70.735 deg)".
+    std::string angle(double rad) const { return (*this)(Word::sum_angle, rad, rad / DEG); }
+    // "what at crank 1.234568 rad (70.735 deg)".
+    std::string at_crank(const std::string& what, double teta) const {
+        return (*this)(Word::sum_at_crank, what, angle(teta));
+    }
+    std::string in_line(const InLine& at) const {
+        return (*this)[at.folded ? Word::sum_in_line_folded : Word::sum_in_line_stretched];
+    }
+};
 
-std::string crank_lines(const Linkage& g, const CrankRange& r) {
-    std::string s = "  crank: ";
+std::string crank_lines(const Say& say, const Linkage& g, const CrankRange& r) {
     switch (r.kind) {
     case CrankRange::never:
-        return s + "the linkage closes at no crank angle\n";
+        return std::string("  ") + say[Word::sum_crank_never] + "\n";
     case CrankRange::single_pose:
-        return s + "closes only at " + angle(r.at[0].teta) + ", all links in line\n    (the solver's delta " +
-               format("%.3g", solve(g, r.at[0].teta).delta) + " there, zero but for rounding)\n";
-    case CrankRange::full_turn:
-        s += "full turn\n";
+        return "  " + say(Word::sum_crank_single, say.angle(r.at[0].teta)) + "\n    " +
+               say(Word::sum_single_delta, solve(g, r.at[0].teta).delta) + "\n";
+    case CrankRange::full_turn: {
+        std::string s = std::string("  ") + say[Word::sum_crank_full] + "\n";
         for (int i = 0; i < r.count; ++i)
-            s += "    " + in_line_words(r.at[i]) + " at " + angle(r.at[i].teta) +
-                 (r.at[i].touch ? ": the change point, delta touches 0" : "") + "\n";
+            s += "    " + say(Word::sum_at, say.in_line(r.at[i]), say.angle(r.at[i].teta)) +
+                 (r.at[i].touch ? say[Word::sum_touch] : "") + "\n";
         return s;
+    }
     case CrankRange::between_limits:
         break;
     }
-    s += "rocks between its limits, where " + in_line_words(r.at[0]) + " (delta 0):\n   ";
-    for (int i = 0; i < r.count; ++i) s += (i == 0 ? " " : " and ") + angle(r.at[i].teta);
-    return s + ", closing through pi\n";
+    std::string s = "  " + say(Word::sum_crank_limits, say.in_line(r.at[0])) + "\n   ";
+    for (int i = 0; i < r.count; ++i) s += (i == 0 ? " " : say[Word::sum_and]) + say.angle(r.at[i].teta);
+    return s + say[Word::sum_through_pi] + "\n";
 }
 
-std::string rocker_lines(const Linkage& g, const CrankRange& r, const RockerLimit* lim, int count) {
+std::string rocker_lines(const Say& say, const Linkage& g, const CrankRange& r, const RockerLimit* lim, int count) {
     // The swing runs between the rocker's extreme angles: at its limit positions, at the crank's
     // limits, or at the change point, where the rocker's rate jumps without passing 0.
     struct End {
         double teta, teta3;
-        std::string why;
+        Word why;
     };
     End ends[12];
     int n = 0;
     for (int i = 0; i < count; ++i)
-        ends[n++] = {lim[i].teta, lim[i].teta3, "a limit position"};
+        ends[n++] = {lim[i].teta, lim[i].teta3, Word::sum_why_limit};
     for (int i = 0; i < r.count && r.kind != CrankRange::single_pose; ++i) {
         const Pose p = solve(g, r.at[i].teta);
         if (p.outcome == Outcome::assembled)
-            ends[n++] = {r.at[i].teta, unghi(p.P2, p.B),
-                         r.at[i].touch ? "at the change point" : "at the crank's limit"};
+            ends[n++] = {r.at[i].teta, unghi(p.P2, p.B), r.at[i].touch ? Word::sum_why_change : Word::sum_why_crank};
     }
     if (n == 0) return "";
     // Angles measured from the first end, so that a swing across +-pi stays whole.
@@ -186,32 +207,32 @@ std::string rocker_lines(const Linkage& g, const CrankRange& r, const RockerLimi
     }
     const double swing = std::remainder(ends[hi].teta3 - ends[0].teta3, 2 * PI) -
                          std::remainder(ends[lo].teta3 - ends[0].teta3, 2 * PI);
-    std::string s = "  rocker: swing " + angle(swing) + "\n";
+    std::string s = "  " + say(Word::sum_swing, say.angle(swing)) + "\n";
     for (int e : {lo, hi})
-        s += std::string("    ") + (e == lo ? "from" : "to  ") + " " + angle(ends[e].teta3) + " at crank " +
-             angle(ends[e].teta) + ", " + ends[e].why + "\n";
-    s += "  rocker limit positions (crank and coupler in line, w3 = 0):";
-    if (count == 0) s += " none on this branch";
+        s += "    " + say(e == lo ? Word::sum_from : Word::sum_to, say.at_crank(say.angle(ends[e].teta3), ends[e].teta),
+                          say[ends[e].why]) + "\n";
+    s += std::string("  ") + say[Word::sum_limits];
+    if (count == 0) s += say[Word::sum_limits_none];
     s += "\n";
     for (int i = 0; i < count; ++i)
-        s += "    crank " + angle(lim[i].teta) + ", rocker " + angle(lim[i].teta3) + ", " +
-             (lim[i].folded ? "folded" : "stretched") + "\n";
+        s += "    " + say(Word::sum_limit_row, say.angle(lim[i].teta), say.angle(lim[i].teta3),
+                          say[lim[i].folded ? Word::sum_folded : Word::sum_stretched]) + "\n";
     return s;
 }
 
 // A largest magnitude as words: the value with its unit, the signed value of its column, where.
-std::string extreme_words(const Extreme& e, const char* column, const char* unit) {
-    if (!e.found) return "not computed (no regular pose)";
-    if (e.unbounded) return "grows without bound towards the crank's limit at " + angle(e.near->teta);
-    std::string s = format("%.6g ", std::fabs(e.value)) + unit + " (" + column + format(" = %.6g)", e.value);
-    s += " at crank " + angle(e.teta);
-    if (e.near != nullptr) s += ",\n      approached as " + in_line_words(*e.near);
+std::string extreme_words(const Say& say, const Extreme& e, const char* column, const char* unit) {
+    if (!e.found) return say[Word::sum_extreme_none];
+    if (e.unbounded) return say(Word::sum_unbounded, say.angle(e.near->teta));
+    std::string s = say.at_crank(format("%.6g ", std::fabs(e.value)) + unit + " (" + column +
+                                     format(" = %.6g)", e.value), e.teta);
+    if (e.near != nullptr) s += ",\n      " + say(Word::sum_approached, say.in_line(*e.near));
     return s;
 }
 
 // The links that turn fully relative to the frame, as words.
-std::string turning_words(const Grashof& g) {
-    const char* names[3] = {"crank", "coupler", "rocker"};
+std::string turning_words(const Say& say, const Grashof& g) {
+    const Word names[3] = {Word::crank, Word::coupler, Word::rocker};
     const bool turns[3] = {g.crank_turns, g.coupler_turns, g.rocker_turns};
     std::string s;
     int count = 0;
@@ -219,62 +240,57 @@ std::string turning_words(const Grashof& g) {
     int said = 0;
     for (int i = 0; i < 3; ++i) {
         if (!turns[i]) continue;
-        s += said == 0 ? "" : said == count - 1 ? " and " : ", ";
-        s += names[i];
+        s += said == 0 ? "" : said == count - 1 ? say[Word::sum_and] : ", ";
+        s += say[names[i]];
         ++said;
     }
-    if (count == 0) return "none";
-    if (g.type == LinkageType::change_point) s += " (through the poses where the branches meet)";
+    if (count == 0) return say[Word::turning_none];
+    if (g.type == LinkageType::change_point) s += say[Word::turning_change];
     return s;
 }
 
 // The lines after a block's own: Barker's code, the links that turn, where the branches meet,
 // the time ratio, the worst transmission angle and the coupler curve's bounding box.
-std::string more_lines(const Linkage& link, const Grashof& g, const CrankRange& r, const RockerLimit* lim,
-                       int count, const Extreme* mu_lo, const Extreme* mu_hi, double w1) {
-    std::string s = "  Barker's code (L1 frame, L2 crank, L3 coupler, L4 rocker): ";
+std::string more_lines(const Say& say, const Linkage& link, const Grashof& g, const CrankRange& r,
+                       const RockerLimit* lim, int count, const Extreme* mu_lo, const Extreme* mu_hi, double w1) {
+    std::string code;
     if (g.barker[0] == '\0') {
-        s += "none, the linkage cannot be assembled\n";
+        code = say[Word::sum_barker_none];
     } else {
-        s += g.barker;
-        if (std::string(g.barker) == "CP2")
-            s += g.opposite_pairs ? ", opposite links equal (parallelogram or antiparallelogram, by branch and crank angle)"
-                                  : ", adjacent links equal (kite)";
-        if (std::string(g.barker) == "CP3") s += ", four equal links (rhombus)";
-        s += "\n";
+        code = g.barker;
+        if (code == "CP2") code += say[g.opposite_pairs ? Word::sum_cp2_opposite : Word::sum_cp2_adjacent];
+        if (code == "CP3") code += say[Word::sum_cp3];
     }
+    std::string s = "  " + say(Word::sum_barker, code) + "\n";
     if (g.type == LinkageType::cannot_assemble || r.kind == CrankRange::never || r.kind == CrankRange::single_pose)
         return s;
-    s += "  links that turn fully relative to the frame: " + turning_words(g) + "\n";
-    s += std::string("  branch: ") + branch_name(link.branch) +
-         (link.solver == Solver::program ? " (the program's solver, B the upper intersection)\n"
-                                         : (link.branch == Branch::open ? " (B left of the line from A to P2)\n"
-                                                                        : " (B right of the line from A to P2)\n"));
+    s += "  " + say(Word::sum_turning, turning_words(say, g)) + "\n";
+    const Word side = link.solver == Solver::program ? Word::sum_branch_program
+                      : link.branch == Branch::open  ? Word::sum_branch_open
+                                                     : Word::sum_branch_crossed;
+    s += "  " + say(Word::sum_branch, say[link.branch == Branch::open ? Word::open : Word::crossed], say[side]) + "\n";
     if (r.count == 0) {
-        s += "    the branches never meet: B keeps its side over the whole motion\n";
+        s += std::string("    ") + say[Word::sum_never_meet] + "\n";
     } else {
-        s += "    the branches meet (B on the line A P2) at crank";
-        for (int i = 0; i < r.count; ++i) s += (i == 0 ? " " : ", ") + angle(r.at[i].teta);
-        s += "\n";
+        std::string at;
+        for (int i = 0; i < r.count; ++i) at += (i == 0 ? "" : ", ") + say.angle(r.at[i].teta);
+        s += "    " + say(Word::sum_meet, at) + "\n";
     }
     // The time ratio between the rocker's two limit positions, where the crank turns fully and
     // both extremes of the rocker are toggle positions.
-    s += "  time ratio Q: ";
     const TimeRatio q = time_ratio(g.type, r, lim, count);
+    std::string ratio;
     switch (q.kind) {
-    case TimeRatio::change_point: s += "not defined (a change point)\n"; break;
-    case TimeRatio::crank_stops: s += "not defined (the crank does not turn fully)\n"; break;
-    case TimeRatio::no_two_limits: s += "not defined (the rocker has no two limit positions)\n"; break;
-    case TimeRatio::defined:
-        s += format("%.6f (crank %.3f deg for the slower stroke, %.3f deg for the faster)\n", q.q, q.slow / DEG,
-                    q.fast / DEG);
-        break;
+    case TimeRatio::change_point: ratio = say[Word::sum_q_change_point]; break;
+    case TimeRatio::crank_stops: ratio = say[Word::sum_q_crank_stops]; break;
+    case TimeRatio::no_two_limits: ratio = say[Word::sum_q_no_two_limits]; break;
+    case TimeRatio::defined: ratio = say(Word::sum_q_value, q.q, q.slow / DEG, q.fast / DEG); break;
     }
+    s += "  " + say(Word::sum_time_ratio, ratio) + "\n";
     if (mu_lo != nullptr && mu_hi != nullptr && mu_lo->found && mu_hi->found) {
         const bool low = mu_lo->value <= PI - mu_hi->value;
         const Extreme& e = low ? *mu_lo : *mu_hi;
-        s += "  worst transmission angle min(mu, 180 deg - mu): " + angle(low ? e.value : PI - e.value) +
-             " at crank " + angle(e.teta) + "\n";
+        s += "  " + say(Word::sum_worst_mu, say.at_crank(say.angle(low ? e.value : PI - e.value), e.teta)) + "\n";
     }
     // The coupler curve's bounding box, each side refined like the other extremes and checked
     // against the poses where the crank stops.
@@ -292,8 +308,7 @@ std::string more_lines(const Linkage& link, const Grashof& g, const CrankRange& 
         }
     }
     if (found)
-        s += format("  coupler point C (p = %g m, q = %g m): x from %.6g to %.6g m, y from %.6g to %.6g m\n", link.p,
-                    link.q, box[0], box[1], box[2], box[3]);
+        s += "  " + say(Word::sum_coupler_box, link.p, link.q, box[0], box[1], box[2], box[3]) + "\n";
     return s;
 }
 }  // namespace
@@ -316,34 +331,33 @@ TimeRatio time_ratio(LinkageType type, const CrankRange& r, const RockerLimit* l
     return t;
 }
 
-std::string linkage_summary(const AnalysisRun& run, double w1) {
+std::string linkage_summary(const AnalysisRun& run, double w1, ReportLang lang) {
+    const Say say{lang};
     const Linkage& link = run.linkage;
     std::string s;
     if (link.solver == Solver::program) {
         s = format("N = %g\n", run.n);
     } else {
-        s = format("lengths %g,%g,%g,%g", link.l1, link.l2, link.l3, link.d) + ", " + branch_name(link.branch) +
-            " branch\n";
+        s = say(Word::sum_block_lengths, link.l1, link.l2, link.l3, link.d,
+                say[link.branch == Branch::open ? Word::open : Word::crossed]) + "\n";
     }
-    s += format("  lengths: crank l1 = %g m, coupler l2 = %g m, rocker l3 = %g m, frame d = %g m\n", link.l1, link.l2,
-                link.l3, link.d);
+    s += "  " + say(Word::sum_lengths, link.l1, link.l2, link.l3, link.d) + "\n";
     const Grashof g = grashof(link.l1, link.l2, link.l3, link.d);
     if (g.type == LinkageType::cannot_assemble && g.longest > 0) {
-        s += format("  Grashof: longest %g m against the other three %g m\n", g.longest,
-                    g.shortest + g.other1 + g.other2);
+        s += "  " + say(Word::sum_grashof_failed, g.longest, g.shortest + g.other1 + g.other2) + "\n";
     } else {
-        s += format("  Grashof: shortest + longest = %g + %g = %g m, ", g.shortest, g.longest, g.shortest + g.longest);
-        s += format("other two = %g + %g = %g m\n", g.other1, g.other2, g.other1 + g.other2);
+        s += "  " + say(Word::sum_grashof, g.shortest, g.longest, g.shortest + g.longest, g.other1, g.other2,
+                        g.other1 + g.other2) + "\n";
     }
-    s += std::string("  type: ") + linkage_type_name(g.type) + "\n";
+    s += "  " + say(Word::sum_type, say[type_word(g.type)]) + "\n";
 
     const CrankRange r = crank_range(link);
-    s += crank_lines(link, r);
+    s += crank_lines(say, link, r);
     if (r.kind == CrankRange::never || r.kind == CrankRange::single_pose)
-        return s + more_lines(link, g, r, nullptr, 0, nullptr, nullptr, w1);
+        return s + more_lines(say, link, g, r, nullptr, 0, nullptr, nullptr, w1);
     RockerLimit lim[8];
     const int count = rocker_limits(link, lim, 8);
-    s += rocker_lines(link, r, lim, count);
+    s += rocker_lines(say, link, r, lim, count);
 
     // The transmission angle at an in-line pose is 0 (folded) or pi (stretched), where the
     // closed forms leave it out; those poses count for its extremes.
@@ -359,29 +373,30 @@ std::string linkage_summary(const AnalysisRun& run, double w1) {
             e.value = m;
             e.near = &r.at[i];
         }
-        if (sign < 0) s += "  transmission angle:\n";
-        s += sign < 0 ? "    smallest " : "    largest  ";
+        if (sign < 0) s += std::string("  ") + say[Word::sum_mu] + "\n";
+        std::string where;
         if (!e.found) {
-            s += "not computed\n";
+            where = say[Word::sum_not_computed];
         } else if (e.near != nullptr && e.teta == e.near->teta) {
-            s += angle(e.value) + " at crank " + angle(e.teta) + ", " + in_line_words(*e.near) + "\n";
+            where = say.at_crank(say.angle(e.value), e.teta) + ", " + say.in_line(*e.near);
         } else {
-            s += angle(e.value) + " at crank " + angle(e.teta) + "\n";
+            where = say.at_crank(say.angle(e.value), e.teta);
         }
+        s += "    " + say(sign < 0 ? Word::sum_mu_smallest : Word::sum_mu_largest, where) + "\n";
     }
     const Extreme w3 = search(link, Quantity::w3, 1, w1, r);
     const Extreme e3 = search(link, Quantity::e3, 1, w1, r);
-    s += format("  at w1 = %g rad/s:\n", w1);
-    s += "    largest |w3|: " + extreme_words(w3, "w3s", "rad/s") + "\n";
-    s += "    largest |e3|: " + extreme_words(e3, "e3", "rad/s^2") + "\n";
-    return s + more_lines(link, g, r, lim, count, &mu[0], &mu[1], w1);
+    s += "  " + say(Word::sum_at_w1, w1) + "\n";
+    s += "    " + say(Word::sum_largest_w3, extreme_words(say, w3, "w3s", "rad/s")) + "\n";
+    s += "    " + say(Word::sum_largest_e3, extreme_words(say, e3, "e3", "rad/s^2")) + "\n";
+    return s + more_lines(say, link, g, r, lim, count, &mu[0], &mu[1], w1);
 }
 
-std::string linkage_summary(double n, double w1) {
+std::string linkage_summary(double n, double w1, ReportLang lang) {
     N = n;
     init_calcule();
     AnalysisRun run;
     run.linkage = linkage_of_n(n);
     run.n = n;
-    return linkage_summary(run, w1);
+    return linkage_summary(run, w1, lang);
 }

@@ -1,7 +1,8 @@
 // Tests of the lab report: its table read back with pdftotext against the sweep's CSV printed
 // "%.4g", its type and time ratio against --summary, its fonts, page size and page count, the
-// same bytes on every run, the scheme's scale bar measured on a rendered page, the polygons'
-// chains closing on the model's own vectors, both languages' words, and the refusals.
+// same bytes on every run, the scheme's scale bar measured on a rendered page and its labels
+// clear of each other, the polygons' chains closing on the model's own vectors, both languages' words with the summary in the
+// report's language, and the refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "app/export/report_polygons.h"
 #include "app/export/report_scheme.h"
 #include "app/export/report_table.h"
+#include "app/export/summary.h"
+#include "app/start_state.h"
 #include "export_test_util.h"
 #include "model/cinematica.h"
 #include "model/solve.h"
@@ -269,6 +273,83 @@ TEST(Report, ScaleBarMeasuresOnThePrintedPageAsTheLinksDo) {
     EXPECT_NEAR(best / 10.0, bar_m * 1000 / ratio, 0.3) << "bar of " << bar_m << " m at 1:" << ratio;
 }
 
+// The scheme's labels read back from the page (pdftotext's boxes, cut to the glyphs' capitals):
+// no two cover or touch each other, in either language, for the linkages of the README's thumbnails, a
+// triple rocker and a pose away from crank 0. At crank 0 the instant centres fall on joints,
+// I13 on P2 and I24 on A, and their names stay beside those joints' names.
+TEST(Report, SchemeLabelsClearOfEachOther) {
+    NEED_POPPLER();
+    struct Case {
+        std::string args;
+        int sections;
+        bool centres_on_joints;
+    };
+    const Case cases[] = {
+        {"--N 1.5", 1, true},
+        {"--N 1.5 --lang ro", 1, true},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both", 2, true},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both --lang ro", 2, true},
+        {"--N 5", 1, false},
+        {"--N 1.5 --report-at 100", 1, false},
+    };
+    const std::regex word_box("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    const std::regex label("P1|P2|A|B|C|I13|I24|[1-9]|1[0-2]");
+    struct Label {
+        std::string text;
+        double x0, y0, x1, y1;
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const std::string pdf = dir.file("r.pdf");
+        tool_ok(c.args + " --report " + sh_quote(pdf));
+        for (int section = 0; section < c.sections; ++section) {
+            const std::string page = std::to_string(1 + 5 * section);
+            const std::string html = command_out("pdftotext -bbox -f " + page + " -l " + page + " " + sh_quote(pdf) + " -");
+            // The scheme lies between its heading and its scale bar.
+            double top = 0, bottom = 1e9;
+            std::vector<Label> all;
+            for (std::sregex_iterator i(html.begin(), html.end(), word_box), end; i != end; ++i) {
+                const Label w{(*i)[5], std::stod((*i)[1]), std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4])};
+                if (w.text == "scheme" || w.text == "cinematică") top = std::max(top, w.y1);
+                if (w.text == "scale" || w.text == "scara") bottom = std::min(bottom, w.y0 - 12);
+                all.push_back(w);
+            }
+            ASSERT_GT(top, 0) << c.args;
+            std::vector<Label> labels;
+            std::map<std::string, Label> named;
+            for (Label w : all) {
+                if (w.y0 < top || w.y1 > bottom || !std::regex_match(w.text, label)) continue;
+                // The box of the font's ascent and descent, cut to the capitals' height above the
+                // baseline.
+                const double size = (w.y1 - w.y0) / 1.164, base = w.y1 - 0.236 * size;
+                w.y0 = base - 0.73 * size;
+                w.y1 = base;
+                labels.push_back(w);
+                named[w.text] = w;
+            }
+            SCOPED_TRACE(c.args + ", page " + page);
+            EXPECT_GE(labels.size(), 16u);
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                    const Label& a = labels[i];
+                    const Label& b = labels[j];
+                    // At least a point of white between them, or two names read as one.
+                    const bool apart = a.x1 + 1 <= b.x0 || b.x1 + 1 <= a.x0 || a.y1 + 1 <= b.y0 || b.y1 + 1 <= a.y0;
+                    EXPECT_TRUE(apart) << "'" << a.text << "' at " << a.x0 << "," << a.y0 << " covers '" << b.text
+                                       << "' at " << b.x0 << "," << b.y0;
+                }
+            if (!c.centres_on_joints) continue;
+            auto gap = [&](const char* p, const char* q) {
+                if (!named.count(p) || !named.count(q)) return 1e9;
+                const Label &a = named[p], &b = named[q];
+                return std::hypot((a.x0 + a.x1 - b.x0 - b.x1) / 2, (a.y0 + a.y1 - b.y0 - b.y1) / 2);
+            };
+            EXPECT_LT(gap("I24", "A"), 30) << "I24 beside A";
+            EXPECT_LT(gap("I13", "P2"), 30) << "I13 beside P2";
+        }
+    }
+}
+
 TEST(Report, PolygonChainsEndOnTheModelsVelocityAndAccelerationOfB) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> len(0.2, 2), ang(0, 2 * std::numbers::pi), w(-5, 5);
@@ -334,19 +415,81 @@ TEST(Report, EveryWordInBothLanguagesWithTheSameConversions) {
     EXPECT_GT(diacritics, 10);
 }
 
+namespace {
+// The page's text as one line, every run of white space one space.
+std::string flat_text(const std::string& text) {
+    std::string flat;
+    for (char ch : text) {
+        const bool space = ch == ' ' || ch == '\n' || ch == '\f' || ch == '\t';
+        if (space && (flat.empty() || flat.back() == ' ')) continue;
+        flat += space ? ' ' : ch;
+    }
+    return flat;
+}
+}  // namespace
+
 TEST(Report, RomanianWordsOnThePage) {
     NEED_POPPLER();
     ScratchDir dir;
     const std::string pdf = dir.file("r.pdf");
     tool_ok("--N 1.5 --lang ro --report " + sh_quote(pdf));
-    std::string flat;
-    for (char ch : command_out("pdftotext " + sh_quote(pdf) + " -")) flat += ch == '\n' ? ' ' : ch;
+    const std::string flat = flat_text(command_out("pdftotext " + sh_quote(pdf) + " -"));
     for (const char* want : {"Analiza cinematică a mecanismului patrulater", "Tipul: manivelă-balansier",
                              "Schema cinematică", "Poligonul accelerațiilor", "Tabelul pozițiilor",
-                             "Diagrame în funcție de unghiul manivelei", "Metoda"})
+                             "Diagrame în funcție de unghiul manivelei", "Rezumat", "Metoda"})
         EXPECT_NE(flat.find(want), std::string::npos) << want;
-    for (const char* english : {"Kinematic scheme", "Table of positions", "Method"})
+    for (const char* english : {"Kinematic scheme", "Table of positions", "Summary", "Method"})
         EXPECT_EQ(flat.find(english), std::string::npos) << english;
+}
+
+// The summary in words on the last pages: in English the lines of --summary, in Romanian the
+// Romanian summary's lines and not one phrase of the English (two words or more), for a
+// linkage of the program's and for both branches of the worked example.
+TEST(Report, TheSummaryInTheReportsLanguage) {
+    NEED_POPPLER();
+    struct Case {
+        std::string args;
+        std::vector<AnalysisRun> runs;
+    };
+    const Case cases[] = {
+        {"--N 1.5", {{linkage_of_n(1.5), 1.5, "N = 1.5"}}},
+        {"--lengths 0.04,0.12,0.09,0.1 --coupler 0.06,0.03 --branch both", {}},
+    };
+    // The phrases of English words (two letters or more each) in a line.
+    const std::regex phrase("[(]?[A-Za-z][A-Za-z']+[,:)]*( [(]?[A-Za-z][A-Za-z']+[,:)]*)+");
+    for (const Case& c : cases) {
+        std::vector<AnalysisRun> runs = c.runs;
+        if (runs.empty())
+            for (Branch b : {Branch::open, Branch::crossed}) {
+                AnalysisRun r;
+                r.linkage = linkage_of_lengths(0.04, 0.12, 0.09, 0.1, b);
+                r.linkage.p = 0.06;
+                r.linkage.q = 0.03;
+                runs.push_back(r);
+            }
+        const std::string english = command_out(sh_quote(tool()) + " --summary " + c.args);
+        std::string romanian;
+        for (const AnalysisRun& r : runs) romanian += linkage_summary(r, 1, ReportLang::ro);
+        restore_start_state();
+        ASSERT_NE(romanian, "");
+        std::map<ReportLang, std::string> page;
+        for (auto [lang, option] : {std::pair{ReportLang::en, ""}, {ReportLang::ro, " --lang ro"}}) {
+            ScratchDir dir;
+            const std::string pdf = dir.file("r.pdf");
+            tool_ok(c.args + option + " --report " + sh_quote(pdf));
+            page[lang] = flat_text(command_out("pdftotext " + sh_quote(pdf) + " -"));
+        }
+        for (auto [lang, summary] : {std::pair{ReportLang::en, english}, {ReportLang::ro, romanian}})
+            for (const std::string& line : lines(summary)) {
+                const std::string want = flat_text(line);
+                EXPECT_NE(page[lang].find(want), std::string::npos)
+                    << c.args << (lang == ReportLang::ro ? " --lang ro" : "") << ": no summary line '" << want << "'";
+            }
+        for (const std::string& line : lines(english))
+            for (std::sregex_iterator i(line.begin(), line.end(), phrase), end; i != end; ++i)
+                EXPECT_EQ(page[ReportLang::ro].find(i->str()), std::string::npos)
+                    << c.args << " --lang ro: the English '" << i->str() << "'";
+    }
 }
 
 TEST(Report, CommandLineNamesEachFileByItsBaseName) {

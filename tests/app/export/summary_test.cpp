@@ -1,10 +1,14 @@
 // Tests of the linkage summary: the type and the crank's range for each kind of linkage the
-// program's N gives, the refined extremes against a fine sweep, and --summary on its own.
+// program's N gives, the refined extremes against a fine sweep, --summary on its own, and the
+// Romanian summary saying the English one's numbers in its own words.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,4 +157,86 @@ TEST(Summary, ExtremesAtTheLargestCrankSpeed) {
     EXPECT_EQ(fast.find("inf"), std::string::npos) << fast;
     EXPECT_EQ(fast.find("nan"), std::string::npos) << fast;
     EXPECT_NE(fast.find("largest |w3|: 1.08095e+131 rad/s"), std::string::npos) << fast;
+}
+
+// The Romanian summary is the English one line for line, with the same numbers in the same
+// order and no English word left: every kind of linkage and each of its special lines (the
+// change point, a crank between limits, a single pose, none, a parallelogram, a kite, a rhombus).
+TEST(Summary, RomanianSaysTheSameNumbersInItsOwnWords) {
+    struct Case {
+        const char* name;
+        double n;              // the program's linkage, or 0 for the lengths
+        double l[4];
+        double p, q;
+    };
+    const Case cases[] = {
+        {"N 1.5", 1.5, {}, 0, 0},  {"N 2", 2, {}, 0, 0},    {"N 5", 5, {}, 0, 0},
+        {"N 12", 12, {}, 0, 0},    {"N 13", 13, {}, 0, 0},  {"rocker-crank", 0, {7, 9, 2, 6}, 9, 0},
+        {"double-crank", 0, {7, 9, 6, 2}, 9, 0},            {"double-rocker", 0, {7, 2, 9, 6}, 2, 0},
+        {"parallelogram", 0, {1, 2, 1, 2}, 2, 0},           {"kite", 0, {1, 2, 2, 1}, 2, 0},
+        {"rhombus", 0, {1, 1, 1, 1}, 1, 0},                 {"worked example", 0, {0.04, 0.12, 0.09, 0.1}, 0.06, 0.03},
+        {"too long a link", 0, {1, 1, 1, 2.9}, 1, 0},
+    };
+    // The numbers of a text, apart from those in names such as l1, w3s or P2.
+    auto numbers = [](const std::string& text) {
+        static const std::regex number("(^|[^A-Za-z0-9_.|])(-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?)");
+        std::vector<std::string> out;
+        for (std::sregex_iterator i(text.begin(), text.end(), number), end; i != end; ++i) out.push_back((*i)[2]);
+        return out;
+    };
+    // The words of a text in lower-case ASCII letters (three or more; a run with a letter beyond
+    // ASCII is Romanian), but the names and words both languages use; Barker's codes are names.
+    auto words = [](const std::string& text) {
+        std::set<std::string> out;
+        std::string w;
+        bool ascii = true, lower = false;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+            if (std::isalpha(c) || c >= 0x80) {
+                w += static_cast<char>(c);
+                ascii = ascii && c < 0x80;
+                lower = lower || std::islower(c);
+                continue;
+            }
+            if (w.size() >= 3 && ascii && lower) out.insert(w);
+            w.clear();
+            ascii = true;
+            lower = false;
+        }
+        for (const char* same : {"Grashof", "Barker", "non", "delta", "rad", "min", "zero"}) out.erase(same);
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (Branch b : {Branch::open, Branch::crossed}) {
+            if (c.n > 0 && b == Branch::crossed) continue;
+            std::string en, ro;
+            if (c.n > 0) {
+                en = linkage_summary(c.n, 1);
+                ro = linkage_summary(c.n, 1, ReportLang::ro);
+            } else {
+                AnalysisRun run;
+                run.linkage = linkage_of_lengths(c.l[0], c.l[1], c.l[2], c.l[3], b);
+                run.linkage.p = c.p;
+                run.linkage.q = c.q;
+                en = linkage_summary(run, 1);
+                ro = linkage_summary(run, 1, ReportLang::ro);
+            }
+            SCOPED_TRACE(testing::Message() << c.name << " " << branch_name(b) << "\n" << en << ro);
+            EXPECT_EQ(numbers(ro), numbers(en));
+            const auto en_lines = lines(en), ro_lines = lines(ro);
+            ASSERT_EQ(ro_lines.size(), en_lines.size());
+            for (std::size_t i = 0; i < en_lines.size(); ++i) {
+                EXPECT_EQ(ro_lines[i].find_first_not_of(' '), en_lines[i].find_first_not_of(' ')) << ro_lines[i];
+                if (en_lines[i].rfind("N = ", 0) != 0) {
+                    EXPECT_NE(ro_lines[i], en_lines[i]);
+                }
+            }
+            const std::set<std::string> ro_words = words(ro);
+            for (const std::string& w : words(en))
+                EXPECT_EQ(ro_words.count(w), 0u) << "the English word '" << w << "' in Romanian";
+            EXPECT_NE(ro.find("\u0103"), std::string::npos) << "no \u0103 in Romanian";  // ă
+            for (const char* cedilla : {"\u015f", "\u0163"}) EXPECT_EQ(ro.find(cedilla), std::string::npos);
+        }
+    }
+    reset_n();
 }
