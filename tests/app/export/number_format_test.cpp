@@ -86,7 +86,7 @@ TEST(NumberFormat, RandomBitPatternsMatchPrintf) {
 TEST(NumberFormat, TableRangesAndIntegersMatchPrintf) {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(-1, 1);
-    std::uniform_int_distribution<int> exponent(-12, 20);
+    std::uniform_int_distribution<int> exponent(-25, 40);
     std::uniform_int_distribution<long long> whole(-(1LL << 60), 1LL << 60);
     int shown = 0, bad = 0;
     for (int i = 0; i < 1000000; ++i) {
