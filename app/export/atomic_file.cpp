@@ -12,6 +12,7 @@
 
 #include "app/export/output_paths.h"
 #include "app/export/temp_files.h"
+#include "platform/ending_signals.h"
 
 AtomicFile::~AtomicFile() { abort(); }
 
@@ -63,6 +64,12 @@ bool AtomicFile::open(const char* path) {
         if (final_name_.size() > NAME_MAX) return fail("cannot create the file", ENAMETOOLONG);
         dirfd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (dirfd_ < 0) return fail("cannot create the file", errno);
+        // Refused before anything is written, rather than at the commit with other files in place.
+        const int refused = cannot_replace(dirfd_, final_name_.c_str());
+        if (refused != 0) {
+            close_dir();
+            return refused == EISDIR ? fail("it is a directory", 0) : fail("it cannot be replaced", refused);
+        }
         const temp_files::Made made = temp_files::make(dirfd_);
         if (made.fd < 0) {
             const int err = errno;
@@ -109,24 +116,53 @@ bool AtomicFile::close() {
     return true;
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::place() {
     if (!close()) return false;
-    if (!have_temp_) return true;
-    if (!temp_files::rename_to(slot_, final_name_.c_str())) {
+    if (!have_temp_ || placed_ != temp_files::Placed::failed) return true;
+    placed_ = temp_files::place(slot_, final_name_.c_str());
+    if (placed_ == temp_files::Placed::failed) {
         fail("cannot rename the finished file into place", errno);
         const std::string why = error_;
         abort();
         error_ = why;
         return false;
     }
+    return true;
+}
+
+void AtomicFile::settle() {
+    if (placed_ == temp_files::Placed::failed) return;
+    temp_files::settle(slot_);
+    placed_ = temp_files::Placed::failed;
     have_temp_ = false;
     close_dir();
+}
+
+bool AtomicFile::commit() {
+    // An ending signal waits until the file and the one it replaces are settled.
+    const EndingSignalsBlocked blocked;
+    if (!place()) return false;
+    settle();
     return true;
+}
+
+std::string AtomicFile::undo() {
+    if (placed_ == temp_files::Placed::failed) return "";
+    const std::string kept = temp_files::name_of(slot_);
+    const temp_files::Placed how = placed_;
+    placed_ = temp_files::Placed::failed;
+    have_temp_ = false;
+    if (temp_files::unplace(slot_, how, final_name_.c_str())) return "";
+    std::string note = "'" + path_ + "': ";
+    note += how == temp_files::Placed::replaced ? "the file it replaced is left as '" + kept + "' in its directory"
+                                                : "the new file could not be removed";
+    return note + ": " + std::strerror(errno);
 }
 
 void AtomicFile::abort() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    undo();
     if (have_temp_) temp_files::remove(slot_);
     have_temp_ = false;
     close_dir();

@@ -124,8 +124,12 @@ bool close_all(Outputs& out) {
     return true;
 }
 
-// The files under their final names, one rename each. An ending signal that comes meanwhile
-// waits until all are in place, or, if it came first, none is.
+// Every output under its final name, or none: each is placed in turn, the files they replace
+// kept under temporary names; a failure puts back what was placed before it, and only once all
+// are in place do the replaced files go. An ending signal that comes meanwhile waits until that
+// is through, or, if it came first, nothing is placed. What cannot be undone is the process
+// killed (SIGKILL, a crash, the machine stopping) between two renames: some outputs are then
+// new and the others old, and the hidden temporary files beside them hold the rest.
 bool commit_all(Outputs& out) {
     const EndingSignalsBlocked blocked;
     if (EndingSignalsBlocked::pending()) {
@@ -135,20 +139,38 @@ bool commit_all(Outputs& out) {
     const ExportOptions& o = *out.o;
     const std::pair<AtomicFile*, const std::string*> files[] = {
         {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path}};
+    bool placed = true;
     for (const auto& [f, path] : files) {
-        if (!path->empty() && !f->commit()) {
+        if (!path->empty() && !f->place()) {
             out.error = f->error();
-            return false;
+            placed = false;
+            break;
         }
     }
-    if (out.gif && !out.gif->commit()) {
+    if (placed && out.gif && !out.gif->place()) {
         out.error = out.gif->error();
-        return false;
+        placed = false;
     }
-    if (!out.png.commit()) {
+    if (placed && !out.png.place()) {
         out.error = out.png.error();
+        placed = false;
+    }
+    if (!placed) {
+        // The last placed first, so that each name is back as it was before the export.
+        std::string left;  // what could not be put back, and where it is
+        auto note = [&left](const std::string& what) {
+            if (!what.empty()) left += (left.empty() ? "" : "; ") + what;
+        };
+        note(out.png.undo());
+        if (out.gif) note(out.gif->undo());
+        for (auto f = std::rbegin(files); f != std::rend(files); ++f) note(f->first->undo());
+        if (!left.empty()) out.error += "; " + left;
+        abort_all(out);
         return false;
     }
+    for (const auto& [f, path] : files) f->settle();
+    if (out.gif) out.gif->settle();
+    out.png.settle();
     return true;
 }
 
@@ -278,7 +300,8 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     // A directory for the frames that another output is written into is made at once, as that
     // output needs it; any other is made when the export commits.
     const bool png_in_place = !o.png_dir.empty() && outputs_inside(o.png_dir, output_claims(o));
-    if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames, png_in_place)) return failed(out.png.error());
+    const auto writes = [&o](std::string_view name) { return writes_frame_name(o, name); };
+    if (!o.png_dir.empty() && !out.png.open(o.png_dir, frames, png_in_place, writes)) return failed(out.png.error());
     out.width = SCREEN_W * o.scale;
     out.height = SCREEN_H * o.scale;
     if (!o.png_dir.empty()) {
@@ -290,23 +313,26 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     if (o.scale > 1 && (!o.png_dir.empty() || !o.gif_path.empty())) out.scaled.assign(image_bytes, 0);
     const auto columns = sweep ? sweep_columns() : time_columns();
     out.layout = layout_of(columns);
-    if (!o.csv_path.empty() &&
-        (!out.csv.open(o.csv_path.c_str()) || !table_write_header(out.csv.stream(), columns)))
-        return failed(out.csv.error().empty() ? "cannot write '" + o.csv_path + "'" : out.csv.error());
-    if (!o.rows_path.empty() &&
-        (!out.rows.open(o.rows_path.c_str()) || !rows_write_header(out.rows.stream())))
-        return failed(out.rows.error().empty() ? "cannot write '" + o.rows_path + "'" : out.rows.error());
+    // Every output opened, and so checked, before any of them is written to: a refused one
+    // leaves nothing behind, a stream included.
+    if (!o.csv_path.empty() && !out.csv.open(o.csv_path.c_str())) return failed(out.csv.error());
+    if (!o.rows_path.empty() && !out.rows.open(o.rows_path.c_str())) return failed(out.rows.error());
+    if (!o.plot_path.empty() && !out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
+    if (!o.plot_path.empty()) {
+        out.plot = std::make_unique<Plot>();
+        const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
+        if (!out.plot->begin(chart_setup(o, analysis), points)) return failed(out.plot->error());
+    }
     if (!o.gif_path.empty()) {
         out.gif = std::make_unique<GifFrames>();
         if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.every, o.jobs))
             return failed(out.gif->error());
     }
-    if (!o.plot_path.empty()) {
-        if (!out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
-        out.plot = std::make_unique<Plot>();
-        const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
-        if (!out.plot->begin(chart_setup(o, analysis), points)) return failed(out.plot->error());
-    }
+    errno = 0;
+    if (!o.csv_path.empty() && !table_write_header(out.csv.stream(), columns))
+        return failed(write_failed(o.csv_path, errno));
+    if (!o.rows_path.empty() && !rows_write_header(out.rows.stream()))
+        return failed(write_failed(o.rows_path, errno));
 
     if (sweep) {
         if (!run_sweeps(out, o, analysis)) return failed(out.error);

@@ -1,6 +1,8 @@
-// PNG frames under temporary names in their directory, renamed together at the end.
+// PNG frames under temporary names in their directory, put under their names together at the
+// end, or every one of them undone.
 #include "app/export/frame_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +32,42 @@ bool FrameDir::fail(const std::string& what, int err) {
 void FrameDir::close_dirs() {
     if (dirfd_ >= 0) ::close(dirfd_);
     if (parentfd_ >= 0) ::close(parentfd_);
+    if (into_ >= 0) ::close(into_);
     dirfd_ = -1;
     parentfd_ = -1;
+    into_ = -1;
 }
 
-bool FrameDir::open(const std::string& dir, std::size_t count, bool in_place) {
+bool FrameDir::check_names(const Writes& writes) {
+    const int fd = ::openat(dirfd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (d == nullptr) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        return fail("cannot write into '" + dir_ + "': cannot read the directory", err);
+    }
+    // Outside a sticky directory only a directory under a frame's name is refused, and the
+    // listing tells most of them.
+    struct stat st;
+    const bool sticky = ::fstat(dirfd_, &st) != 0 || (st.st_mode & S_ISVTX) != 0;
+    int refused = 0;
+    std::string name;
+    while (const dirent* e = ::readdir(d)) {
+        if (!sticky && e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) continue;
+        if (!writes(e->d_name)) continue;
+        refused = cannot_replace(dirfd_, e->d_name);
+        if (refused != 0) {
+            name = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    if (refused == 0) return true;
+    const std::string where = "cannot write '" + dir_ + "/" + name + "': ";
+    return refused == EISDIR ? fail(where + "it is a directory", 0) : fail(where + "it cannot be replaced", refused);
+}
+
+bool FrameDir::open(const std::string& dir, std::size_t count, bool in_place, const Writes& writes) {
     abort();
     dir_ = dir;
     error_.clear();
@@ -80,6 +113,14 @@ bool FrameDir::open(const std::string& dir, std::size_t count, bool in_place) {
         const int err = errno;
         abort();
         return fail(where + "cannot write there", err);
+    }
+    // A frame that could not go under its name is refused now, before anything is written,
+    // rather than at the commit with the other outputs in place.
+    if (r.exists && writes && !check_names(writes)) {
+        const std::string why = error_;
+        abort();
+        error_ = why;
+        return false;
     }
     frames_.clear();
     frames_.reserve(count);
@@ -137,7 +178,7 @@ FrameDir::File FrameDir::write_file(const std::uint8_t* data, std::size_t size, 
     return f;
 }
 
-void FrameDir::keep(long frame, const File& file) { frames_.push_back({frame, file.slot}); }
+void FrameDir::keep(long frame, const File& file) { frames_.push_back({frame, file.slot, temp_files::Placed::failed}); }
 
 bool FrameDir::failed(long frame, const File& file) {
     // The message is made only on failure: a frame that is written allocates nothing.
@@ -153,28 +194,21 @@ bool FrameDir::write_encoded(const std::uint8_t* data, std::size_t size, long fr
     return true;
 }
 
-bool FrameDir::commit() {
-    char name[40];
-    int into = -1;  // the frames' own directory, or -1: the one they are in
-    if (fresh_ && made_ >= 0) {
-        // The directory and its frames settle together: an ending signal that came in between
-        // would find frames on the list in a directory that is no longer temporary.
-        const EndingSignalsBlocked blocked;
+bool FrameDir::place() {
+    if (fresh_ && made_ >= 0 && !dir_placed_ && into_ < 0) {
         if (temp_files::rename_made_dir(made_, base_.c_str())) {
-            for (const Written& w : frames_) temp_files::keep(w.slot);
-            frames_.clear();
             made_ = -1;
-            close_dirs();
+            dir_placed_ = true;
             return true;
         }
         int err = errno;
         // Another export made the directory meanwhile: the frames join it one by one, as they
         // join a directory that was there before, and the temporary one goes.
         if (err == EEXIST || err == ENOTEMPTY) {
-            into = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (into < 0) err = errno;
+            into_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (into_ < 0) err = errno;
         }
-        if (into < 0) {
+        if (into_ < 0) {
             fail("cannot write into '" + dir_ + "': cannot rename the finished directory into place", err);
             const std::string why = error_;
             abort();
@@ -182,29 +216,82 @@ bool FrameDir::commit() {
             return false;
         }
     }
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-        png_frame_name(frames_[i].frame, name, sizeof name);
-        if (!temp_files::rename_to(frames_[i].slot, name, into)) {
-            const int err = errno;
-            if (into >= 0) ::close(into);
-            // The frames before it are in place already; it and those after it go.
-            frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(i));
-            fail("cannot write '" + dir_ + "/" + name + "': cannot rename the finished file into place", err);
-            const std::string why = error_;
+    char name[40];
+    for (; placed_ < frames_.size(); ++placed_) {
+        Written& w = frames_[placed_];
+        png_frame_name(w.frame, name, sizeof name);
+        w.how = temp_files::place(w.slot, name, into_);
+        if (w.how == temp_files::Placed::failed) {
+            fail("cannot write '" + dir_ + "/" + name + "': cannot rename the finished file into place", errno);
+            std::string why = error_;
+            const std::string left = undo();
+            if (!left.empty()) why += "; " + left;
             abort();
             error_ = why;
             return false;
         }
     }
-    frames_.clear();
-    if (into >= 0) ::close(into);
-    temp_files::settle_made_dir(made_, into >= 0);
-    made_ = -1;
-    close_dirs();
     return true;
 }
 
+void FrameDir::settle() {
+    if (dir_placed_) {
+        // The directory is the user's now, and so are the frames in it.
+        for (const Written& w : frames_) temp_files::keep(w.slot);
+    } else {
+        for (std::size_t i = 0; i < placed_; ++i) temp_files::settle(frames_[i].slot);
+    }
+    frames_.clear();
+    placed_ = 0;
+    dir_placed_ = false;
+    // A temporary directory whose frames joined another one goes; one made under its own name stays.
+    temp_files::settle_made_dir(made_, into_ >= 0);
+    made_ = -1;
+    close_dirs();
+}
+
+bool FrameDir::commit() {
+    // An ending signal waits until the frames and the files they replace are settled.
+    const EndingSignalsBlocked blocked;
+    if (!place()) return false;
+    settle();
+    return true;
+}
+
+std::string FrameDir::undo() {
+    std::string left;
+    if (dir_placed_) {
+        // Back under its temporary name; if that fails, it is removed under its own once its
+        // frames are (abort), as it holds nothing else of the user's.
+        dir_placed_ = false;
+        const bool back = ::renameat(parentfd_, base_.c_str(), parentfd_, made_name_) == 0;
+        made_ = temp_files::note_made_dir(parentfd_, back ? made_name_ : base_.c_str());
+        return left;
+    }
+    if (placed_ == 0) return left;
+    // Where a replaced file waits: in the directory, or in the temporary one beside it whose
+    // frames joined it.
+    const std::string aside = into_ < 0 ? dir_ + "/" : path_.substr(0, path_.rfind('/') + 1) + made_name_ + "/";
+    char name[40];
+    for (std::size_t i = placed_; i-- > 0;) {
+        const Written& w = frames_[i];
+        png_frame_name(w.frame, name, sizeof name);
+        const std::string kept = temp_files::name_of(w.slot);
+        if (temp_files::unplace(w.slot, w.how, name, into_)) continue;
+        if (!left.empty()) left += "; ";
+        left += "'" + dir_ + "/" + name + "': ";
+        left += w.how == temp_files::Placed::replaced ? "the file it replaced is left as '" + aside + kept + "'"
+                                                       : "the new file could not be removed";
+        left += std::string(": ") + std::strerror(errno);
+    }
+    // Each undone frame took its temporary file with it.
+    frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(placed_));
+    placed_ = 0;
+    return left;
+}
+
 void FrameDir::abort() {
+    undo();
     for (const Written& w : frames_) temp_files::remove(w.slot);
     frames_.clear();
     temp_files::settle_made_dir(made_, true);

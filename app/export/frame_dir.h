@@ -1,16 +1,20 @@
 // The PNG frames of an export in their directory (a link to a directory is followed). In a
 // directory that is there already, which may hold other files, each frame is written under a
-// unique temporary name and all of them are renamed to frame-000001.png ... together at commit.
-// A directory that is missing (one level) is made under a temporary name beside it, the frames
-// written into it under their own names, and the directory renamed into place at commit (or,
-// when other outputs go into it, made at once and written as one that was there). On failure
-// every frame goes (and the directory, if this export made it).
+// unique temporary name and all of them are put under their names, frame-000001.png ...,
+// together at commit, each file they replace kept under a temporary name until the whole
+// commit is through. A directory that is missing (one level) is made under a temporary name
+// beside it, the frames written into it under their own names, and the directory renamed into
+// place at commit (or, when other outputs go into it, made at once and written as one that was
+// there). On failure every frame goes (and the directory, if this export made it), and what
+// was replaced comes back.
 // Relies on the temporary-file list; the frames come encoded (png_encode).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/export/temp_files.h"
@@ -27,10 +31,13 @@ public:
     // Frames not committed are removed.
     ~FrameDir();
 
+    // Whether the export writes a frame of this name.
+    using Writes = std::function<bool(std::string_view name)>;
     // Opens (or makes) the directory for up to count frames; a missing directory is made at
-    // once under its own name when in_place, else under a temporary one until commit. False
-    // with error() set.
-    bool open(const std::string& dir, std::size_t count, bool in_place = false);
+    // once under its own name when in_place, else under a temporary one until commit. In a
+    // directory that is there, every name that writes() takes must be free or hold a file the
+    // export may replace (cannot_replace). False with error() set.
+    bool open(const std::string& dir, std::size_t count, bool in_place = false, const Writes& writes = {});
     // Writes one frame already encoded (size bytes of a PNG file) under a temporary name,
     // allocating nothing while it succeeds. False with error() set.
     bool write_encoded(const std::uint8_t* data, std::size_t size, long frame);
@@ -48,10 +55,19 @@ public:
     File write_file(const std::uint8_t* data, std::size_t size, long frame) const;
     void keep(long frame, const File& file);
     bool failed(long frame, const File& file);
-    // Renames every written frame to its name. False with error() set (the frames not yet
-    // renamed are removed).
+    // Puts every written frame under its name (or the directory made here under its own), the
+    // files they replace kept aside until settle(). False with error() set: then nothing of
+    // the directory is changed and every frame is removed.
+    bool place();
+    // Once every output is in place: the replaced files removed.
+    void settle();
+    // place(), then settle().
     bool commit();
-    // Removes every written frame, and the directory if this export made it and it is empty.
+    // Undoes place(): the frames placed go and the files they replaced come back. "" when all
+    // is as before, else what is left where.
+    std::string undo();
+    // Removes every written frame, and the directory if this export made it and it is empty
+    // (undo() first for frames placed already).
     void abort();
     const std::string& error() const { return error_; }
     // Frames written and waiting for commit.
@@ -61,8 +77,10 @@ private:
     struct Written {
         long frame;
         std::size_t slot;
+        temp_files::Placed how;  // how place() put it
     };
     bool fail(const std::string& what, int err);
+    bool check_names(const Writes& writes);
     void close_dirs();
     // A new file on the list for the frame: under a temporary name, or its own in a fresh
     // directory.
@@ -77,5 +95,8 @@ private:
     std::string path_;    // the directory's path, links followed, and its last part
     std::string base_;
     std::vector<Written> frames_;
+    std::size_t placed_ = 0;   // frames_[0, placed_) are under their names, one by one
+    bool dir_placed_ = false;  // the directory made here is under its own name
+    int into_ = -1;            // the directory the frames join at commit, when not dirfd_'s
     std::string error_;
 };

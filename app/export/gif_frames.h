@@ -21,8 +21,11 @@ public:
     // Adds the frame still held, shown until the end of the last frame taken, and closes the
     // file. False with error() set.
     bool close();
-    // The file under its final name. False with error() set.
-    bool commit() { return gif_.commit(); }
+    // The file under its final name, the one it replaces kept aside until settle() (undo() or
+    // abort() put it back). False with error() set.
+    bool place() { return gif_.place(); }
+    void settle() { gif_.settle(); }
+    std::string undo() { return gif_.undo(); }
     // Removes the file.
     void abort() { gif_.abort(); }
     const std::string& error() const { return gif_.error(); }

@@ -283,6 +283,14 @@ bool GifWriter::close() {
     return true;
 }
 
+bool GifWriter::place() {
+    if (!file_.place()) {
+        error_ = file_.error();
+        return false;
+    }
+    return true;
+}
+
 bool GifWriter::commit() {
     if (!file_.commit()) {
         error_ = file_.error();

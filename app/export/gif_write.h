@@ -37,11 +37,16 @@ public:
     // Ends the file and closes it; it waits under its temporary name for commit(). False with
     // error() set (nothing left behind).
     bool close();
-    // Moves the closed file under its final name. False with error() set.
+    // Puts the closed file under its final name, the file it replaces kept aside until
+    // settle() (undo() or abort() put that back). False with error() set.
+    bool place();
+    void settle() { file_.settle(); }
+    std::string undo() { return file_.undo(); }
+    // place(), then settle().
     bool commit();
     // close(), then commit().
     bool finish();
-    // Drops the unfinished file.
+    // Drops the unfinished file (or the placed one, the file it replaced coming back).
     void abort();
     const std::string& error() const { return error_; }
     // Frames added so far.

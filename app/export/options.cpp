@@ -166,10 +166,22 @@ std::string build_usage() {
             "Output files: FILE '-' is standard output; a device or a FIFO (/dev/stdout, a named "
             "pipe) is written as the run goes, a FIFO waiting for its reader. Regular files "
             "(symbolic links followed to their target) and the PNG frames appear only once every "
-            "output of the export is complete, or not at all. No two outputs may name one file.");
+            "output of the export is complete, or not at all: a target that cannot be replaced (a "
+            "directory, a file of another user in a sticky directory such as /tmp) is refused "
+            "before the run, and a rename that fails at the end puts back every file replaced "
+            "before it. No two outputs may name one file.");
     u += "\n";
     wrapped(u, 0, 0,
-            "Exit status: 0 done; 1 an output, standard output included, could not be written; 2 "
+            "Hidden temporary files: until the end the outputs are written under names of .pl and "
+            "8 letters or digits, in the directory of each file and inside --png DIR (or, when DIR "
+            "is missing, as such a directory beside it). A signal removes them, but nothing can "
+            "after SIGKILL or a crash, which during the final renames can also leave some outputs "
+            "new and others old. Once no export writes into a directory D, remove them with rm -r "
+            "D/.pl????????.");
+    u += "\n";
+    wrapped(u, 0, 0,
+            "Exit status: 0 done; 1 an output, standard output included, could not be written "
+            "(no file is replaced or left behind); 2 "
             "bad option or value, two outputs naming one file, or N refused by the dialogue. Ended "
             "by a signal (INT, TERM, HUP, PIPE, ...), it removes its temporary files and ends as "
             "that signal does (128 + its number in a shell).");
@@ -309,9 +321,11 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
             return false;
         }
     }
-    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * run_count(o);
+    // Every point drawn: one per row of each run for each y column.
+    const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * run_count(o) * static_cast<long>(o.plot_y.size());
     if (points > MAX_PLOT_POINTS) {
-        message = "a chart holds at most 2000000 points over all its runs: ask for fewer frames, rows or runs";
+        message = "a chart holds at most 2000000 points over all its runs and y columns: ask for fewer frames, rows, "
+                  "runs or columns";
         return false;
     }
     return true;
@@ -513,11 +527,13 @@ std::string n_text_warning(const std::string& n_text) {
     // The dialogue's atof is strtod without its end.
     const double n = std::strtod(text, &end);
     if (end == text) return "";
+    char taken[40];
+    std::snprintf(taken, sizeof taken, "%g", n);
+    // The dialogue refuses it with its one message, "N<=0", which is not why.
+    if (!std::isfinite(n)) return "--N '" + n_text + "' is read as " + taken + ": N must be finite";
     const char* rest = end;
     while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest))) ++rest;
     if (*rest == '\0') return "";
-    char taken[40];
-    std::snprintf(taken, sizeof taken, "%g", n);
     std::string w = "--N '" + n_text + "' is read as " + taken +
                     ": N is read up to the first character that is not part of a number";
     if (*end == ',') w += "; write a decimal point, not a comma";

@@ -3,7 +3,9 @@
 #include "app/export/output_paths.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -114,6 +116,14 @@ void take_identity(ResolvedOutput& r, const struct stat& st) {
     r.rdev = st.st_rdev;
 }
 
+// Whether this process may replace the files of others in a sticky directory (CAP_FOWNER).
+bool may_override_sticky() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return geteuid() == 0;
+    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
 bool is_null_device(const ResolvedOutput& r) {
     return r.exists && S_ISCHR(r.mode) && major(r.rdev) == 1 && minor(r.rdev) == 3;
 }
@@ -191,6 +201,17 @@ ResolvedOutput resolve_output(const std::string& path) {
         r.target = OutputTarget::direct;
     }
     return r;
+}
+
+int cannot_replace(int dirfd, const char* name) {
+    struct stat st;
+    // Nothing there now: the commit finds out whatever comes meanwhile.
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    struct stat dir;
+    if (fstat(dirfd, &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) return 0;
+    const uid_t me = geteuid();
+    return st.st_uid == me || dir.st_uid == me || may_override_sticky() ? 0 : EPERM;
 }
 
 bool outputs_distinct(std::span<const OutputClaim> claims, std::string& message) {

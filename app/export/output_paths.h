@@ -1,4 +1,5 @@
-// Where the output paths of an export lead, and the check that no two outputs share a file.
+// Where the output paths of an export lead, whether a file found there may be replaced, and the
+// check that no two outputs share a file.
 // A path is one of: a standard stream ("-" for standard output; /dev/stdout, /dev/stderr,
 // /dev/fd/N, /proc/self/fd/N name the open descriptor N), a device or FIFO (written in place,
 // as a shell redirection writes it), a directory (no file can be written there), or a regular
@@ -30,6 +31,12 @@ struct ResolvedOutput {
 
 // Follows a path as described above. Never creates anything.
 ResolvedOutput resolve_output(const std::string& path);
+
+// Whether the export may put a file under name in the directory dirfd: 0 when nothing is there
+// or what is there may be replaced; EISDIR for a directory; EPERM for a file of another user in
+// a sticky directory of another user (/tmp), which only a process with CAP_FOWNER may replace.
+// Other refusals (a file made immutable) show only at the commit, which then undoes itself.
+int cannot_replace(int dirfd, const char* name);
 
 // What an output writes: one file (a path, "-" being standard output), standard output itself
 // (a summary printed there), or frames named inside a directory.

@@ -14,6 +14,8 @@
 #include <limits>
 #include <numbers>
 
+#include "app/export/options.h"
+
 namespace {
 enum class Format { svg, pdf, png };
 
@@ -154,6 +156,11 @@ bool Plot::begin(const ChartSetup& setup, long points) {
         y_.push_back(c);
     }
     param_ = setup.sweep ? Col::teta : Col::t;
+    // Every point drawn counts, one per row for each y column, as the options count them.
+    if (!y_.empty() && std::max(points, 0L) > MAX_PLOT_POINTS / static_cast<long>(y_.size())) {
+        error_ = "cannot draw '" + setup.path + "': a chart holds at most 2000000 points";
+        return false;
+    }
     capacity_ = std::max(points, 0L);
     const auto n = static_cast<std::size_t>(capacity_);
     xs_.assign(n, 0);

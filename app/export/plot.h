@@ -24,7 +24,8 @@ struct ChartSetup {
 class Plot {
 public:
     // Takes the setup and reserves room for `points` rows; false with error() set when a column
-    // is unknown or holds text, or the extension is not one of the three.
+    // is unknown or holds text, the extension is not one of the three, or the rows times the y
+    // columns exceed MAX_PLOT_POINTS.
     bool begin(const ChartSetup& setup, long points);
     // Keeps x and the curves' values of one row; a missing value is kept as a gap. Never
     // allocates: rows beyond the reserved number are dropped.

@@ -22,8 +22,9 @@ namespace temp_files {
 namespace {
 
 // A slot goes FREE -> MAKING -> LIVE -> SETTLING -> FREE. The handler removes LIVE files and
-// waits out MAKING and SETTLING, which another thread is in the middle of.
-enum State : int { FREE = 0, MAKING = 1, LIVE = 2, SETTLING = 3 };
+// waits out MAKING and SETTLING, which another thread is in the middle of. A file placed under
+// a name that was free is PLACED until its commit settles: the handler leaves it in place.
+enum State : int { FREE = 0, MAKING = 1, LIVE = 2, SETTLING = 3, PLACED = 4 };
 
 struct Slot {
     std::atomic<int> state{FREE};
@@ -215,22 +216,153 @@ Made make_named(int dirfd, const char* name) {
     return make_in(dirfd, name);
 }
 
-bool rename_to(std::size_t slot, const char* name, int into_dirfd) {
+namespace {
+std::atomic<int> g_first_way{static_cast<int>(KeepBy::exchange)};
+
+// renameat2 that replaces nothing, or a plain renameat where the file system lacks the flag.
+int rename_noreplace(int from_dir, const char* from, int to_dir, const char* to) {
+    if (renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    return renameat(from_dir, from, to_dir, to);
+}
+
+// The slot's file over name in the directory to, the file that was there kept under a
+// temporary name in the slot's directory, which the slot then names. 0, or the errno.
+int replace_keeping(Slot& s, int to, const char* name) {
+    const auto first = static_cast<KeepBy>(g_first_way.load());
+    if (first == KeepBy::exchange) {
+        if (renameat2(s.dirfd, s.name, to, name, RENAME_EXCHANGE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+    }
+    char aside[NAME_LEN + 1];
+    if (first != KeepBy::rename_aside) {
+        // A second name for the old file first, then the new one over the first: the name never
+        // goes missing.
+        int linked = -1;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            random_name(aside);
+            linked = linkat(to, name, s.dirfd, aside, 0);
+            if (linked == 0 || errno != EEXIST) break;
+        }
+        if (linked == 0) {
+            if (renameat(s.dirfd, s.name, to, name) != 0) {
+                const int err = errno;
+                unlinkat(s.dirfd, aside, 0);
+                return err;
+            }
+            std::memcpy(s.name, aside, sizeof aside);
+            return 0;
+        }
+        if (errno == ENOENT) return ENOENT;
+        // No hard links on this file system, or none to this file (a file of another user).
+    }
+    // The old file aside first: for a moment nothing is under the name.
+    int moved = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        random_name(aside);
+        moved = rename_noreplace(to, name, s.dirfd, aside);
+        if (moved == 0 || errno != EEXIST) break;
+    }
+    if (moved != 0) return errno;
+    if (renameat(s.dirfd, s.name, to, name) != 0) {
+        const int err = errno;
+        renameat(s.dirfd, aside, to, name);
+        return err;
+    }
+    std::memcpy(s.name, aside, sizeof aside);
+    return 0;
+}
+}  // namespace
+
+void set_first_way(KeepBy way) { g_first_way.store(static_cast<int>(way)); }
+
+Placed place(std::size_t slot, const char* name, int into_dirfd) {
     Slot* s = slot_at(slot);
     if (s == nullptr || name == nullptr) {
         errno = EINVAL;
-        return false;
+        return Placed::failed;
     }
     const EndingSignalsBlocked blocked;
     if (!begin_settling(*s)) {
         errno = EINTR;
+        return Placed::failed;
+    }
+    const int to = into_dirfd == -1 ? s->dirfd : into_dirfd;
+    Placed how = Placed::failed;
+    int err = 0;
+    // The name is looked at first, so that a directory is never moved out of its place and a
+    // new name costs one rename; a file that comes or goes meanwhile is looked at again.
+    for (int attempt = 0; attempt < 3 && how == Placed::failed; ++attempt) {
+        struct stat st;
+        if (fstatat(to, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            err = errno;
+            if (err != ENOENT) break;
+            if (rename_noreplace(s->dirfd, s->name, to, name) == 0) {
+                how = Placed::fresh;
+                break;
+            }
+            err = errno;
+            if (err != EEXIST && err != ENOTEMPTY) break;
+        } else if (S_ISDIR(st.st_mode)) {
+            err = EISDIR;
+            break;
+        } else {
+            err = replace_keeping(*s, to, name);
+            if (err == 0) how = Placed::replaced;
+            if (err != ENOENT) break;
+        }
+    }
+    s->state.store(how == Placed::fresh ? PLACED : LIVE);
+    errno = err;
+    return how;
+}
+
+void settle(std::size_t slot) {
+    Slot* s = slot_at(slot);
+    if (s == nullptr) return;
+    const EndingSignalsBlocked blocked;
+    int placed_state = PLACED;
+    if (s->state.compare_exchange_strong(placed_state, FREE)) return;
+    if (!begin_settling(*s)) return;
+    unlinkat(s->dirfd, s->name, 0);
+    s->state.store(FREE);
+}
+
+bool unplace(std::size_t slot, Placed how, const char* name, int into_dirfd) {
+    Slot* s = slot_at(slot);
+    if (s == nullptr || name == nullptr || how == Placed::failed) {
+        errno = EINVAL;
         return false;
     }
-    const bool moved = renameat(s->dirfd, s->name, into_dirfd == -1 ? s->dirfd : into_dirfd, name) == 0;
+    const EndingSignalsBlocked blocked;
+    const int to = into_dirfd == -1 ? s->dirfd : into_dirfd;
+    if (how == Placed::fresh) {
+        int placed_state = PLACED;
+        if (!s->state.compare_exchange_strong(placed_state, SETTLING)) {
+            errno = EINVAL;
+            return false;
+        }
+        const bool gone = unlinkat(to, name, 0) == 0 || errno == ENOENT;
+        const int err = errno;
+        s->state.store(FREE);
+        errno = err;
+        return gone;
+    }
+    if (!begin_settling(*s)) {
+        errno = EINTR;
+        return false;
+    }
+    // The old file over the new one: the name holds what it held before the commit.
+    const bool back = renameat(s->dirfd, s->name, to, name) == 0;
     const int err = errno;
-    s->state.store(moved ? FREE : LIVE);
+    s->state.store(FREE);
     errno = err;
-    return moved;
+    return back;
+}
+
+const char* name_of(std::size_t slot) {
+    const Slot* s = slot_at(slot);
+    return s != nullptr ? s->name : "";
 }
 
 void remove(std::size_t slot) {
@@ -328,12 +460,9 @@ bool rename_made_dir(int mark, const char* name) {
         errno = EINTR;
         return false;
     }
-    // Nothing of that name is replaced, not even an empty directory another export has made.
-    int moved = renameat2(d.parentfd, d.name, d.parentfd, name, RENAME_NOREPLACE);
-    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without the flag: an existing directory is refused below unless empty.
-        moved = renameat(d.parentfd, d.name, d.parentfd, name);
-    }
+    // Nothing of that name is replaced, not even an empty directory another export has made (on
+    // a file system without the flag, an existing directory is refused unless empty).
+    const int moved = rename_noreplace(d.parentfd, d.name, d.parentfd, name);
     const int err = errno;
     d.state.store(moved == 0 ? FREE : LIVE);
     errno = err;

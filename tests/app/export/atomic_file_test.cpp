@@ -86,9 +86,10 @@ TEST(AtomicFile, FailedWriteIsNotCommitted) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
-TEST(TemporaryFiles, ManyThreadsMakeAndRenameThemWithShortUniqueNames) {
-    // As encoder threads would: each makes its files, writes them and renames them, with the
-    // ending signals blocked so that a signal is taken by the main thread.
+TEST(TemporaryFiles, ManyThreadsMakeAndPlaceThemWithShortUniqueNames) {
+    // As encoder threads would: each makes its files, writes them and puts them in place (half
+    // of them over a file that is there), with the ending signals blocked so that a signal is
+    // taken by the main thread.
     ScratchDir dir;
     const int dirfd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirfd, 0);
@@ -115,8 +116,17 @@ TEST(TemporaryFiles, ManyThreadsMakeAndRenameThemWithShortUniqueNames) {
                 if (::write(made.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
                     problems[t].push_back("write");
                 ::close(made.fd);
+                // Every other name holds a file already, which the commit replaces.
                 const std::string final_name = "f" + text;
-                if (!temp_files::rename_to(made.slot, final_name.c_str())) problems[t].push_back("rename");
+                if (i % 2 == 0) {
+                    const int old = ::openat(dirfd, final_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+                    if (old < 0 || ::write(old, "old", 3) != 3) problems[t].push_back("old file");
+                    if (old >= 0) ::close(old);
+                }
+                const temp_files::Placed how = temp_files::place(made.slot, final_name.c_str());
+                const temp_files::Placed want = i % 2 == 0 ? temp_files::Placed::replaced : temp_files::Placed::fresh;
+                if (how != want) problems[t].push_back("place " + final_name + ": " + std::strerror(errno));
+                temp_files::settle(made.slot);
             }
         });
     }

@@ -223,6 +223,29 @@ TEST(ExportTool, NReadOnlyInPartIsWarnedOf) {
     }
 }
 
+// An N that is not finite is refused by the dialogue with its one message, "N<=0"; the warning
+// before it says why.
+TEST(ExportTool, NNotFiniteIsWarnedOfAndRefused) {
+    ScratchDir dir;
+    struct Case {
+        const char* n;
+        const char* taken;
+    };
+    const Case cases[] = {{"inf", "inf"}, {"1e999", "inf"}, {"-inf", "-inf"}, {"nan", "nan"}, {"1e999x", "inf"}};
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(run_command(sh_quote(tool()) + " --frames 1 --N " + sh_quote(c.n) + " --csv " + sh_quote(dir.file("n.csv")),
+                              &out, &err),
+                  2)
+            << c.n;
+        EXPECT_EQ(err, std::string("patrulater-export: warning: --N '") + c.n + "' is read as " + c.taken +
+                           ": N must be finite\n detectat N = " + c.taken + "\nEroare: N<=0 !!!\nO tasta ...\n")
+            << "--N " << c.n;
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
 TEST(ExportTool, ImageMagickListsTheGifFrames) {
     if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick identify not installed";
     ScratchDir dir;

@@ -435,6 +435,144 @@ TEST(Export, AMissingFrameDirectoryAppearsWholeAtTheEnd) {
     }
 }
 
+namespace {
+// A fault the check before the run cannot see, made at the last frame of the run.
+enum class CommitFault { none, directory_at_a_frame, frame_directory_removed };
+
+struct FaultAt {
+    CommitFault fault;
+    long frame;
+    std::string png_dir;
+};
+
+void make_fault(void* ctx, const FrameRecord& rec) {
+    const auto& f = *static_cast<const FaultAt*>(ctx);
+    if (rec.frame != f.frame) return;
+    if (f.fault == CommitFault::directory_at_a_frame) {
+        ASSERT_EQ(::mkdir((f.png_dir + "/frame-000003.png").c_str(), 0777), 0);
+    } else if (f.fault == CommitFault::frame_directory_removed) {
+        ASSERT_EQ(std::system(("rm -rf " + sh_quote(f.png_dir)).c_str()), 0);
+    }
+}
+
+// Every file below dir with its contents.
+std::map<std::string, std::string> contents(const std::string& dir) {
+    std::map<std::string, std::string> m;
+    for (const std::string& e : tree(dir)) m[e] = e.back() == '/' ? "" : read_file(dir + "/" + e);
+    return m;
+}
+
+// place() takes this way first while it lives, then the exchange again.
+struct FirstWay {
+    explicit FirstWay(temp_files::KeepBy way) { temp_files::set_first_way(way); }
+    ~FirstWay() { temp_files::set_first_way(temp_files::KeepBy::exchange); }
+};
+}  // namespace
+
+// A rename of the commit that fails after others went through: the files it replaced (the CSV,
+// the GIF, a frame) come back, the new ones (the transcript, the chart, a frame) go, whichever
+// way the replaced files were kept aside. Without a fault every file is replaced and nothing
+// else is left.
+TEST(Export, ACommitThatFailsHalfWayPutsBackWhatItReplaced) {
+    struct Case {
+        const char* name;
+        temp_files::KeepBy way;
+        CommitFault fault;
+        const char* in_message;
+    };
+    const Case cases[] = {
+        {"no fault, names exchanged", temp_files::KeepBy::exchange, CommitFault::none, ""},
+        {"no fault, hard links", temp_files::KeepBy::link, CommitFault::none, ""},
+        {"no fault, renamed aside", temp_files::KeepBy::rename_aside, CommitFault::none, ""},
+        {"a directory at a frame's name, names exchanged", temp_files::KeepBy::exchange,
+         CommitFault::directory_at_a_frame, "/d/frame-000003.png': cannot rename the finished file into place: Is a directory"},
+        {"a directory at a frame's name, hard links", temp_files::KeepBy::link, CommitFault::directory_at_a_frame,
+         "/d/frame-000003.png': cannot rename the finished file into place: Is a directory"},
+        {"a directory at a frame's name, renamed aside", temp_files::KeepBy::rename_aside,
+         CommitFault::directory_at_a_frame, "/d/frame-000003.png': cannot rename the finished file into place: Is a directory"},
+        {"the frame directory removed, names exchanged", temp_files::KeepBy::exchange,
+         CommitFault::frame_directory_removed,
+         "/d/frame-000001.png': cannot rename the finished file into place: No such file or directory"},
+        {"the frame directory removed, renamed aside", temp_files::KeepBy::rename_aside,
+         CommitFault::frame_directory_removed,
+         "/d/frame-000001.png': cannot rename the finished file into place: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string setup = "cd " + sh_quote(dir.path()) +
+                                  " && echo OLD >x.csv && echo OLD >x.gif && mkdir d && echo OLD1 >d/frame-000001.png"
+                                  " && echo mine >d/notes.txt";
+        ASSERT_EQ(std::system(setup.c_str()), 0);
+        const auto before = contents(dir.path());
+        ExportOptions o = options("2", 3, 50, "");
+        o.csv_path = dir.file("x.csv");
+        o.rows_path = dir.file("rows.csv");
+        o.plot_path = dir.file("x.svg");
+        o.plot_x = "t";
+        o.gif_path = dir.file("x.gif");
+        o.png_dir = dir.file("d");
+        FaultAt fault{c.fault, o.frames, o.png_dir};
+        const ExportObserver observer{make_fault, &fault};
+        ExportResult r;
+        {
+            const FirstWay way(c.way);
+            r = run_export(o, false, &observer);
+        }
+        const auto after = contents(dir.path());
+        EXPECT_EQ(temp_files::live(), 0u);
+        if (c.fault == CommitFault::none) {
+            EXPECT_EQ(r.status, 0) << r.message;
+            EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"d/", "d/frame-000001.png", "d/frame-000002.png",
+                                                                  "d/frame-000003.png", "d/notes.txt", "rows.csv",
+                                                                  "x.csv", "x.gif", "x.svg"}));
+            EXPECT_EQ(after.at("x.csv").rfind("frame,t,dt,", 0), 0u);
+            EXPECT_EQ(after.at("x.gif").rfind("GIF89a", 0), 0u);
+            Page page;
+            std::string why;
+            EXPECT_TRUE(read_png(dir.file("d/frame-000001.png"), page, why)) << why;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.message.find(c.in_message), std::string::npos) << "got: " << r.message;
+        EXPECT_EQ(r.message.find("left as"), std::string::npos) << r.message;
+        auto want = before;
+        if (c.fault == CommitFault::directory_at_a_frame) {
+            want["d/frame-000003.png/"] = "";
+        } else {
+            for (const char* gone : {"d/", "d/frame-000001.png", "d/notes.txt"}) want.erase(gone);
+        }
+        EXPECT_EQ(after, want) << "expected " << ::testing::PrintToString(want) << ", got "
+                               << ::testing::PrintToString(after);
+    }
+}
+
+// The frame directory on its own: frames placed and then undone leave the directory as it was,
+// one that was there (a frame replaced, one new) and one the export made (gone again).
+TEST(Export, FramesPlacedAndUndoneLeaveTheDirectoryAsItWas) {
+    for (const bool was_there : {true, false}) {
+        SCOPED_TRACE(was_there ? "directory there" : "directory made");
+        ScratchDir dir;
+        const std::string d = dir.file("d");
+        if (was_there) {
+            ASSERT_EQ(std::system(("mkdir " + sh_quote(d) + " && echo OLD >" + sh_quote(d + "/frame-000001.png")).c_str()), 0);
+        }
+        const auto before = contents(dir.path());
+        FrameDir frames;
+        ASSERT_TRUE(frames.open(d, 2)) << frames.error();
+        const std::uint8_t bytes[] = {'n', 'e', 'w'};
+        ASSERT_TRUE(frames.write_encoded(bytes, sizeof bytes, 1)) << frames.error();
+        ASSERT_TRUE(frames.write_encoded(bytes, sizeof bytes, 2)) << frames.error();
+        ASSERT_TRUE(frames.place()) << frames.error();
+        EXPECT_EQ(read_file(d + "/frame-000001.png"), "new");
+        EXPECT_EQ(read_file(d + "/frame-000002.png"), "new");
+        EXPECT_EQ(frames.undo(), "");
+        frames.abort();
+        EXPECT_EQ(contents(dir.path()), before);
+        EXPECT_EQ(temp_files::live(), 0u);
+    }
+}
+
 TEST(Export, RefusedNAndEscape) {
     ScratchDir dir;
     ExportOptions o = options("-1", 50, 50, "");

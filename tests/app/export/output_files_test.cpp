@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -191,6 +192,141 @@ TEST(OutputPaths, EveryKindOfPathGivesItsStatusAndLeavesExactlyItsFiles) {
         }
     }
     if (skipped > 0) std::printf("  (%d cases with device nodes skipped: not root)\n", skipped);
+}
+
+namespace {
+struct RefusedCase {
+    const char* name;
+    std::string setup;    // shell commands run in the scratch directory first
+    std::string command;  // the run ("$T" is the tool), in the scratch directory
+    int status;
+    std::string in_stderr;                   // a part of the one-line message, when status is not 0
+    std::vector<std::string> left;           // everything in the directory afterwards
+    std::vector<std::string> unchanged = {};  // files that must hold "OLD" afterwards
+    bool needs_root = false;                 // a second user
+};
+
+std::vector<RefusedCase> refused_cases() {
+    const std::string run = "$T --frames 3 --png d --csv x.csv --gif x.gif";
+    // As the other user, in a directory that user may write, of files that are root's.
+    const std::string shared = "chmod 777 . && echo OLD >x.csv && chmod 666 x.csv && ";
+    return {
+        {"a frame's name is a directory", "mkdir -p d/frame-000002.png && echo OLD >x.csv", run, 1,
+         "cannot write 'd/frame-000002.png': it is a directory", {"d/", "d/frame-000002.png/", "x.csv"}, {"x.csv"}},
+        {"a frame's name that the options do not write may be a directory",
+         "mkdir -p d/frame-000002.png && echo OLD >x.csv", "$T --frames 3 --every 2 --png d --csv x.csv", 0, "",
+         {"d/", "d/frame-000001.png", "d/frame-000002.png/", "d/frame-000003.png", "x.csv"}},
+        {"a frame of another user in a sticky directory",
+         shared + "mkdir d && chmod 1777 d && echo OLD >d/frame-000002.png", as_other_user(run), 1,
+         "cannot write 'd/frame-000002.png': it cannot be replaced: Operation not permitted",
+         {"d/", "d/frame-000002.png", "x.csv"}, {"x.csv", "d/frame-000002.png"}, true},
+        {"an output of another user in a sticky directory",
+         shared + "mkdir s && chmod 1777 s && echo OLD >s/x.gif", as_other_user("$T --frames 3 --csv x.csv --gif s/x.gif"),
+         1, "cannot write 's/x.gif': it cannot be replaced: Operation not permitted", {"s/", "s/x.gif", "x.csv"},
+         {"x.csv", "s/x.gif"}, true},
+        {"an own file in a sticky directory of another user is replaced",
+         "chmod 777 . && mkdir s && chmod 1777 s && echo OLD >s/x.csv && chown 65534:65534 s/x.csv",
+         as_other_user("$T --frames 3 --csv s/x.csv"), 0, "", {"s/", "s/x.csv"}, {}, true},
+        {"the owner of a sticky directory replaces the files of others",
+         "mkdir s && chmod 1777 s && echo OLD >s/x.csv && chown 65534:65534 s/x.csv", "$T --frames 3 --csv s/x.csv", 0,
+         "", {"s/", "s/x.csv"}, {}, true},
+    };
+}
+}  // namespace
+
+// A target that no frame or output could be put under is refused before the run, with status 1
+// and nothing written: the files that were there hold what they held.
+TEST(OutputPaths, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
+    int skipped = 0;
+    for (const RefusedCase& c : refused_cases()) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && !is_root()) {
+            ++skipped;
+            continue;
+        }
+        ScratchDir dir;
+        ASSERT_EQ(std::system(in_dir(dir.path(), c.setup).c_str()), 0);
+        std::string out, err;
+        const int status = run_command(in_dir(dir.path(), c.command), &out, &err);
+        const auto left = tree(dir.path());
+        std::printf("  %-62s status %d, left %s\n", c.name, status, joined(left).c_str());
+        EXPECT_EQ(status, c.status) << "stderr: " << err;
+        EXPECT_EQ(left, c.left) << "expected " << joined(c.left) << ", got " << joined(left);
+        if (c.status == 0) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.in_stderr), std::string::npos) << "expected '" << c.in_stderr << "', got: " << err;
+            EXPECT_EQ(lines(err).size(), 1u) << err;
+        }
+        for (const std::string& f : c.unchanged)
+            EXPECT_TRUE(read_file(dir.file(f)) == "OLD\n") << f << " does not hold what it held before";
+        for (const std::string& f : c.left) {
+            if (c.status == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".csv") == 0) {
+                EXPECT_EQ(read_file(dir.file(f)).rfind("frame,t,dt,", 0), 0u) << f << " holds the new run";
+            }
+        }
+    }
+    if (skipped > 0) std::printf("  (%d cases with a second user skipped: not root)\n", skipped);
+}
+
+namespace {
+// This thread works on files as another user until the guard goes, the threads it starts
+// meanwhile too (the file-system user id; root's rights over others' files go with it).
+struct AsOtherUser {
+    explicit AsOtherUser(uid_t uid) { ::setfsuid(uid); }
+    ~AsOtherUser() { ::setfsuid(0); }
+};
+
+// Root's file under a frame's name, made at the last frame of the run.
+struct RootsFileAt {
+    std::string path;
+    long frame;
+};
+
+void make_roots_file(void* ctx, const FrameRecord& rec) {
+    const auto& f = *static_cast<const RootsFileAt*>(ctx);
+    if (rec.frame != f.frame) return;
+    ::setfsuid(0);
+    std::FILE* out = std::fopen(f.path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("OLD\n", out);
+    std::fclose(out);
+    ::setfsuid(65534);
+}
+}  // namespace
+
+// A frame's name that root takes in a sticky directory while another user's export runs: the
+// check before the run found nothing, the commit is refused half-way (EPERM), and what it had
+// put in place already, the CSV and frame 1 over the user's own, goes back.
+TEST(OutputPaths, AFileThatCannotBeReplacedFoundAtTheCommitPutsEverythingBack) {
+    if (!is_root()) GTEST_SKIP() << "needs root, to be a second user";
+    ScratchDir dir;
+    ASSERT_EQ(std::system(in_dir(dir.path(), "chmod 777 . && echo OLD >x.csv && chmod 666 x.csv && mkdir d && "
+                                             "chmod 1777 d && echo OLD >d/frame-000001.png && chown 65534 "
+                                             "d/frame-000001.png")
+                              .c_str()),
+              0);
+    ExportOptions o;
+    o.frames = 3;
+    o.csv_path = dir.file("x.csv");
+    o.gif_path = dir.file("x.gif");
+    o.png_dir = dir.file("d");
+    RootsFileAt fault{dir.file("d/frame-000002.png"), o.frames};
+    const ExportObserver observer{make_roots_file, &fault};
+    ExportResult r;
+    {
+        const AsOtherUser other(65534);
+        r = run_export(o, false, &observer);
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("d/frame-000002.png': cannot rename the finished file into place: Operation not permitted"),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(r.message.find("left as"), std::string::npos) << r.message;
+    EXPECT_EQ(tree(dir.path()), (std::vector<std::string>{"d/", "d/frame-000001.png", "d/frame-000002.png", "x.csv"}));
+    for (const char* f : {"x.csv", "d/frame-000001.png", "d/frame-000002.png"})
+        EXPECT_TRUE(read_file(dir.file(f)) == "OLD\n") << f << " does not hold what it held before";
+    EXPECT_EQ(temp_files::live(), 0u);
 }
 
 TEST(OutputPaths, ReplacedFileKeepsItsPermissions) {

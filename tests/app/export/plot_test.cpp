@@ -1,7 +1,7 @@
 // Tests of the charts as files: the SVG parses as XML and holds each curve as one stroked path
 // with one move-to per stretch of values (gaps where a value is missing or x goes back), several
 // runs overlaid in colours of their own with a legend naming N and units, and PDF and PNG files
-// that poppler and libpng open.
+// that poppler and libpng open; the limit on the points a chart holds.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export/options.h"
 #include "app/export/plot.h"
 #include "export_test_util.h"
 
@@ -207,4 +208,51 @@ TEST(Plot, NiceTicks) {
         EXPECT_DOUBLE_EQ(t.first, c.first) << c.lo << " " << c.hi;
         EXPECT_EQ(t.count, c.count) << c.lo << " " << c.hi;
     }
+}
+
+// The chart's limit counts every point drawn: the rows of every run times the y columns, so
+// that sixteen curves of a long run are refused as one curve of sixteen times the rows is.
+TEST(Plot, TheLimitCountsEveryPointDrawn) {
+    const std::string sixteen = "w1,vA,w2,vB,w3,teta3,tetamin,tetamax,zoom,N,w2s,w3s,e1,e2,e3,mu";
+    struct Case {
+        std::string args;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"--frames 1000000", true},
+        {"--frames 1000000 --plot-y w2s,w3s", true},
+        {"--frames 1000000 --plot-y w2s,w3s,mu", false},
+        {"--frames 125000 --plot-y " + sixteen, true},
+        {"--frames 125001 --plot-y " + sixteen, false},
+        {"--N 1 --N 2 --frames 62500 --plot-y " + sixteen, true},
+        {"--N 1 --N 2 --frames 62501 --plot-y " + sixteen, false},
+        {"--sweep 0.001 --plot-y w2s,w3s,mu,e3,vB", true},      // 360000 rows
+        {"--sweep 0.001 --plot-y w2s,w3s,mu,e3,vB,w1", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"patrulater-export", "--plot", "a.svg"};
+        std::istringstream in(c.args);
+        for (std::string w; in >> w;) words.push_back(w);
+        std::vector<const char*> argv;
+        for (const auto& w : words) argv.push_back(w.c_str());
+        ExportOptions o;
+        std::string message;
+        const ParseResult r = parse_options(static_cast<int>(argv.size()), argv.data(), o, message);
+        EXPECT_EQ(r == ParseResult::run, c.accepted) << c.args << ": " << message;
+        if (!c.accepted) {
+            EXPECT_EQ(message, "a chart holds at most 2000000 points over all its runs and y columns: ask for fewer "
+                               "frames, rows, runs or columns")
+                << c.args;
+        }
+    }
+    // The chart itself holds to the same count, whoever calls it.
+    ChartSetup setup;
+    setup.path = "a.svg";
+    setup.x = "t";
+    std::istringstream in(sixteen);
+    for (std::string y; std::getline(in, y, ',');) setup.y.push_back(y);
+    Plot plot;
+    EXPECT_FALSE(plot.begin(setup, 125001));
+    EXPECT_EQ(plot.error(), "cannot draw 'a.svg': a chart holds at most 2000000 points");
+    EXPECT_TRUE(plot.begin(setup, 125000)) << plot.error();
 }
