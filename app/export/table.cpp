@@ -13,9 +13,6 @@
 #include "model/viteze.h"
 
 namespace {
-// Room for one row: every column at 24 characters and its comma.
-constexpr std::size_t ROW_BYTES = 2048;
-
 constexpr const char* COL_NAMES[COL_COUNT] = {
     "frame", "t", "dt", "teta", "tr", "teta_deg", "Ax", "Ay", "outcome", "delta", "Bx", "By",
     "Ix", "Iy", "Xx", "Xy", "teta2", "w1", "vA", "w2", "vB", "w3", "teta3", "tetamin",
@@ -224,13 +221,13 @@ int table_format(const Layout& layout, const TableRow& row, char* buf, std::size
 }
 
 bool table_write_header(std::FILE* f, std::span<const HelpEntry> columns) {
-    char buf[ROW_BYTES];
+    char buf[TABLE_ROW_BYTES];
     const int n = table_header(columns, buf, sizeof buf);
     return n >= 0 && std::fprintf(f, "%s\n", buf) > 0;
 }
 
 bool table_write_row(std::FILE* f, const Layout& layout, const TableRow& row) {
-    char buf[ROW_BYTES];
+    char buf[TABLE_ROW_BYTES];
     const int n = table_format(layout, row, buf, sizeof buf);
     if (n < 0) return false;
     buf[n] = '\n';
