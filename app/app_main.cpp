@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/start_state.h"
 #include "render/ecran.h"
+#include "render/panou.h"
 
 void open_graphics() {
     int driver = VGA;
@@ -27,7 +28,12 @@ void open_graphics() {
 
 void program_start() {
     clrscr();
-    init();
+    // A linkage of the user's own has no N to ask for: the credit line alone.
+    if (program_settings.linkage) {
+        con_printf("%s\n", CREDIT);
+    } else {
+        init();
+    }
     open_graphics();
 }
 
@@ -41,9 +47,10 @@ void report_frames(long frames, long long seconds) {
 }
 }  // namespace
 
-int app_main() {
+int app_main(const ProgramSettings& settings) {
     try {
         restore_start_state();
+        program_settings = settings;
         program_start();
         LoopState s;
         loop_begin(s);

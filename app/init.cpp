@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/key_codes.h"
 #include "app/program.h"
+#include "app/program_options.h"
 #include "model/mecanism.h"
 #include "render/panou.h"
 
@@ -28,7 +29,9 @@ void init() {
         delline();
         con_write(": ");
         con_write(linie_n);
-        c = getch();
+        // The text given with --N comes first, as if typed.
+        c = typed_dialogue_key();
+        if (c < 0) c = getch();
         if (c == KEY_BACKSPACE) {
             if (count > 0) {
                 count = count - 1;

@@ -7,7 +7,10 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/key_codes.h"
+#include "app/linkage_loop.h"
+#include "app/loop_parts.h"
 #include "app/program.h"
+#include "app/program_options.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"
@@ -21,7 +24,9 @@ namespace {
 constexpr double OVERSPEED = PI / 4;  // 0.7853981625
 constexpr double MAX_DELAY_MS = 65535.0;  // delay takes an unsigned 16-bit count
 
-void apply_key(LoopState& s) {
+}  // namespace
+
+signed char read_key(LoopState& s) {
     int c = getch();
     bool extended = false;
     if (c == KEY_EXTENDED) {
@@ -33,8 +38,12 @@ void apply_key(LoopState& s) {
     // extended code equal to a command byte acts as that command.
     if (!extended && key >= 'A' && key <= 'Z') key = static_cast<signed char>(key + 32);
     s.key = key;
+    return key;
+}
 
-    switch (key) {
+namespace {
+void apply_key(LoopState& s) {
+    switch (read_key(s)) {
     case '+':
         zoom = zoom + 10;
         break;
@@ -70,12 +79,15 @@ void apply_key(LoopState& s) {
     }
 }
 
-// Whole milliseconds of the frame delay, within the range that delay accepts.
+}  // namespace
+
 std::uint16_t delay_count(double ms) {
     if (!(ms > 0)) return 0;
     if (ms > MAX_DELAY_MS) return static_cast<std::uint16_t>(MAX_DELAY_MS);
     return static_cast<std::uint16_t>(std::trunc(ms));
 }
+
+namespace {
 
 // Rows 0 to 8 of the panel: the credit and the help of every key, with N, zoom and MAX_FPS.
 void print_help_rows(const LoopState& s, char* rand_text) {
@@ -97,8 +109,20 @@ void print_help_rows(const LoopState& s, char* rand_text) {
     Afiseaza("Pentru o miscare lina e necesar ca REAL_FPS>15", LIGHTGREEN, 0);
 }
 
-// The frame rate is measured once per clock second; it sets the frame time, so simulated time
-// keeps pace with the clock whatever the frame rate.
+}  // namespace
+
+void begin_frame_page(LoopState& s) {
+    // Drawing goes to the hidden page while the previous frame stays on view.
+    setactivepage(s.page);
+    setvisualpage(1 - s.page);
+    s.frames = s.frames + 1;
+
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(0, 0, getmaxx(), getmaxy());
+    setcolor(DARKGRAY);
+    rectangle(0, 0, getmaxx(), getmaxy());
+}
+
 void measure_rate(LoopState& s) {
     const long long now = now_seconds();
     if (now != s.last_time) {
@@ -108,6 +132,8 @@ void measure_rate(LoopState& s) {
         s.frames = 0;
     }
 }
+
+namespace {
 
 // The closing rows: N and the four link lengths.
 void print_length_rows(char* rand_text) {
@@ -143,23 +169,16 @@ void loop_begin(LoopState& s) {
     s = LoopState{};
     s.last_time = now_seconds();
     reset(s.t, s.teta, tetamin, tetamax);
+    if (program_settings.linkage) linkage_loop_begin(s);
 }
 
 bool loop_frame(LoopState& s) {
+    if (program_settings.linkage) return linkage_loop_frame(s);
     char rand_text[ROW_CHARS] = {0};
     s.overspeed = false;
 
     if (kbhit()) apply_key(s);
-
-    // Drawing goes to the hidden page while the previous frame stays on view.
-    setactivepage(s.page);
-    setvisualpage(1 - s.page);
-    s.frames = s.frames + 1;
-
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(0, 0, getmaxx(), getmaxy());
-    setcolor(DARKGRAY);
-    rectangle(0, 0, getmaxx(), getmaxy());
+    begin_frame_page(s);
 
     print_help_rows(s, rand_text);
     measure_rate(s);

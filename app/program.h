@@ -3,6 +3,9 @@
 // Relies on the model, the rendering and the platform operations (any backend).
 #pragma once
 
+#include "app/linkage_motion.h"
+#include "app/program_options.h"
+
 // The main loop's state: the locals of the program's main, gathered so that one frame can
 // run as a function of its own.
 struct LoopState {
@@ -16,6 +19,11 @@ struct LoopState {
     signed char key = 'm';  // last key byte read
     int page = 1;           // page drawn in the current frame
     bool overspeed = false; // whether the overspeed guard fired in the last frame
+    // The mode of the user's own linkage: the crank's motion, its speed (rad/s, signed) and
+    // the zoom fitted to the linkage.
+    LinkageMotion motion;
+    double w1 = 0;
+    double fitted_zoom = 0;
 };
 
 // Console dialogue: credit, N, warning, line editor; ends the program with status 2 unless the
@@ -39,7 +47,8 @@ void open_graphics();
 // The head of the program: clears the console, runs the dialogue, then open_graphics.
 void program_start();
 
-// The whole program on the selected backend, from the program's start state: dialogue,
-// graphics set-up, loop until ESC.
+// The whole program on the selected backend, from the program's start state with the settings
+// given (its command line, or the page's address): dialogue (skipped for a linkage of the
+// user's own), graphics set-up, loop until ESC.
 // Returns the exit status (0 after ESC, 1 graphics error, 2 bad N, or that of end_program).
-int app_main();
+int app_main(const ProgramSettings& settings = ProgramSettings{});

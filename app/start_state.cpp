@@ -4,10 +4,12 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "app/program_options.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
 #include "render/calcule.h"
 #include "render/ecran.h"
+#include "render/linkage_scene.h"
 #include "render/panou.h"
 #include "render/trail.h"
 
@@ -19,5 +21,8 @@ void restore_start_state() {
     restore_view();
     TrailI.Reset();
     restore_calcule_state();
+    restore_scene_state();
     restore_panel();
+    program_settings = ProgramSettings{};
+    restore_typed_keys();
 }

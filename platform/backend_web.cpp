@@ -140,9 +140,8 @@ bool op_open(char* err, int errlen) {
     }
     web.open = true;
     web.have_drawn = false;
-    // Keys typed on the console before the picture opened are not the picture's, as with the
-    // terminal and the window.
-    web.keys.clear();
+    // Keys typed after the dialogue's Enter, while its echo is on view, stay for the picture,
+    // as the terminal keeps them for the native program.
     return true;
 }
 

@@ -216,12 +216,16 @@ void DeseneazaVector(CPunct prev, CPunct cur, double dt) {
     const double teta = unghi(prev, cur);
     // The speed in m/s is drawn as that many metres.
     const double lungime = prev.Dist(cur) / dt;
-    const CPunct varf = cur.VarfDeVector(lungime, teta);
-    linie(cur, varf, WHITE, SOLID);
+    arrow(cur, lungime, teta);
+}
+
+void arrow(CPunct from, double length, double angle) {
+    const CPunct varf = from.VarfDeVector(length, angle);
+    linie(from, varf, WHITE, SOLID);
     // Each head stroke is 10 pixels at the horizontal scale and points back along the shaft,
     // 30 degrees off it.
-    const CPunct h1 = varf.VarfDeVector(10 / zoom, teta + 5 * PI / 6);
+    const CPunct h1 = varf.VarfDeVector(10 / zoom, angle + 5 * PI / 6);
     linie(varf, h1, WHITE, SOLID);
-    const CPunct h2 = varf.VarfDeVector(10 / zoom, teta - 5 * PI / 6);
+    const CPunct h2 = varf.VarfDeVector(10 / zoom, angle - 5 * PI / 6);
     linie(varf, h2, WHITE, SOLID);
 }

@@ -75,3 +75,7 @@ void circle_at(ScreenPoint centre, double radius);
 // Velocity arrow of a point that moved from prev to cur in dt seconds: white shaft from cur,
 // |cur - prev| / dt metres long, with a 10-pixel head. Nothing when prev has a zero coordinate.
 void DeseneazaVector(CPunct prev, CPunct cur, double dt);
+
+// The arrow that DeseneazaVector draws: a white shaft from `from`, `length` metres in direction
+// `angle`, and its 10-pixel head. A velocity known in closed form is drawn through it directly.
+void arrow(CPunct from, double length, double angle);

@@ -19,9 +19,11 @@
 #include "app/export/plot.h"
 #include "app/export/png_frames.h"
 #include "app/export/progress.h"
+#include "app/export/report.h"
 #include "app/export/rows.h"
 #include "app/export/scale.h"
 #include "app/export/summary.h"
+#include "app/export/sweep_frames.h"
 #include "app/export/table.h"
 #include "app/export/table_writer.h"
 #include "app/export/temp_files.h"
@@ -38,10 +40,13 @@ struct Outputs {
     Layout layout;  // the CSV's columns
     AtomicFile plot_file;
     std::unique_ptr<Plot> plot;
+    AtomicFile report_file;
+    std::unique_ptr<Report> report;
     FrameDir png;
     std::unique_ptr<PngFrames> frames;  // the PNG frames' encoders, writing into png
     int run = 1;           // the run under way, from 1
     long earlier = 0;      // frames of the runs before it, for the progress bar
+    long long picture_cs = 0;  // centiseconds of the sweep's pictures so far
     std::unique_ptr<GifFrames> gif;
     // Frames drawn k times larger (--scale) are replicated into `scaled` once per kept frame.
     int width = SCREEN_W, height = SCREEN_H;
@@ -96,6 +101,7 @@ void abort_all(Outputs& out) {
     out.csv.abort();
     out.rows.abort();
     out.plot_file.abort();
+    out.report_file.abort();
     if (out.frames) out.frames->abort();
     if (out.gif) out.gif->abort();
     out.png.abort();
@@ -116,7 +122,11 @@ bool close_all(Outputs& out) {
         out.error = out.plot->error();
         return false;
     }
-    for (AtomicFile* f : {&out.csv, &out.rows, &out.plot_file}) {
+    if (out.report && !out.report->draw(out.report_file.stream())) {
+        out.error = out.report->error();
+        return false;
+    }
+    for (AtomicFile* f : {&out.csv, &out.rows, &out.plot_file, &out.report_file}) {
         if (f->stream() != nullptr && !f->close()) {
             out.error = f->error();
             return false;
@@ -139,7 +149,8 @@ bool commit_all(Outputs& out) {
     }
     const ExportOptions& o = *out.o;
     const std::pair<AtomicFile*, const std::string*> files[] = {
-        {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path}};
+        {&out.csv, &o.csv_path}, {&out.rows, &o.rows_path}, {&out.plot_file, &o.plot_path},
+        {&out.report_file, &o.report_path}};
     bool placed = true;
     for (const auto& [f, path] : files) {
         if (!path->empty() && !f->place()) {
@@ -175,8 +186,8 @@ bool commit_all(Outputs& out) {
     return true;
 }
 
-// Frames kept for PNG and GIF out of the run's frames.
-long kept_frames(const ExportOptions& o) { return (o.frames - 1) / o.every + 1; }
+// Frames kept for PNG and GIF out of the run's frames; a sweep keeps a picture per angle.
+long kept_frames(const ExportOptions& o) { return o.sweep > 0 ? sweep_rows(o.sweep) : (o.frames - 1) / o.every + 1; }
 
 // Whether name is the PNG of a frame the options keep.
 bool writes_frame_name(const ExportOptions& o, std::string_view name) {
@@ -191,7 +202,8 @@ bool writes_frame_name(const ExportOptions& o, std::string_view name) {
         frame = frame * 10 + (c - '0');
     }
     char expected[40];
-    return frame >= 1 && frame <= o.frames && (frame - 1) % o.every == 0 &&
+    const bool kept = o.sweep > 0 ? frame <= kept_frames(o) : frame <= o.frames && (frame - 1) % o.every == 0;
+    return frame >= 1 && kept &&
            png_frame_name(frame, expected, sizeof expected) && name == expected;
 }
 
@@ -211,7 +223,29 @@ ChartSetup chart_setup(const ExportOptions& o, const std::vector<AnalysisRun>& r
     }
     setup.title = title;
     if (runs.size() == 1) setup.title += ", " + setup.run_labels[0];
+    if (!o.plot_title.empty()) setup.title = o.plot_title;
     return setup;
+}
+
+// A picture of the sweep to the PNG frames and the GIF, scaled when asked, shown for its delay.
+bool take_picture(void* ctx, const Page& page, long frame, int delay_cs) {
+    Outputs& out = *static_cast<Outputs*>(ctx);
+    const std::uint8_t* image = &page.px[0][0];
+    if (out.o->scale > 1) {
+        scale_page(page, out.o->scale, out.scaled.data());
+        image = out.scaled.data();
+    }
+    if (out.frames && !out.frames->add(image, out.width, out.height, out.width, frame)) {
+        out.error = out.frames->error();
+        return false;
+    }
+    const long long start_ms = out.picture_cs * 10;
+    out.picture_cs += delay_cs;
+    if (out.gif && !out.gif->take(image, true, frame, start_ms, out.picture_cs * 10)) {
+        out.error = out.gif->error();
+        return false;
+    }
+    return true;
 }
 
 // The sweep of every run: each linkage, every crank angle k * step.
@@ -232,11 +266,18 @@ bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<Analysis
                 return false;
             }
             if (out.plot) out.plot->add(row);
+            if (out.report) out.report->add(row);
         }
     }
     errno = 0;
     if (stream != nullptr && !csv.finish()) {
         out.error = write_failed(o.csv_path, errno);
+        return false;
+    }
+    // The pictures take one run only.
+    if ((out.frames || out.gif) &&
+        !sweep_pictures(runs[0], o.sweep, o.w1, o.coupler, take_picture, &out)) {
+        if (out.error.empty()) out.error = "the sweep's pictures could not be drawn";
         return false;
     }
     return true;
@@ -254,6 +295,7 @@ std::vector<OutputClaim> output_claims(const ExportOptions& o) {
     if (!o.csv_path.empty()) claims.push_back({"--csv", o.csv_path, OutputKind::file, {}});
     if (!o.rows_path.empty()) claims.push_back({"--rows", o.rows_path, OutputKind::file, {}});
     if (!o.plot_path.empty()) claims.push_back({"--plot", o.plot_path, OutputKind::file, {}});
+    if (!o.report_path.empty()) claims.push_back({"--report", o.report_path, OutputKind::file, {}});
     if (o.summary) claims.push_back({"--summary", "", OutputKind::standard_output, {}});
     return claims;
 }
@@ -305,8 +347,8 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     };
     // Room for every temporary file of the export before it starts: nothing is allocated for
     // the list while frames are written.
-    const std::size_t frames = o.png_dir.empty() || sweep ? 0 : static_cast<std::size_t>(kept_frames(o));
-    if (!temp_files::reserve(4 + frames)) return failed("no memory for the list of temporary files");
+    const std::size_t frames = o.png_dir.empty() ? 0 : static_cast<std::size_t>(kept_frames(o));
+    if (!temp_files::reserve(5 + frames)) return failed("no memory for the list of temporary files");
     // A directory for the frames that another output is written into is made at once, as that
     // output needs it; any other is made when the export commits.
     const bool png_in_place = !o.png_dir.empty() && outputs_inside(o.png_dir, output_claims(o));
@@ -328,6 +370,8 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     if (!o.csv_path.empty() && !out.csv.open(o.csv_path.c_str())) return failed(out.csv.error());
     if (!o.rows_path.empty() && !out.rows.open(o.rows_path.c_str())) return failed(out.rows.error());
     if (!o.plot_path.empty() && !out.plot_file.open(o.plot_path.c_str())) return failed(out.plot_file.error());
+    if (!o.report_path.empty() && !out.report_file.open(o.report_path.c_str()))
+        return failed(out.report_file.error());
     if (!o.plot_path.empty()) {
         out.plot = std::make_unique<Plot>();
         const long points = (sweep ? sweep_rows(o.sweep) : o.frames) * runs;
@@ -335,8 +379,12 @@ ExportResult run_export(const ExportOptions& o, bool progress, const ExportObser
     }
     if (!o.gif_path.empty()) {
         out.gif = std::make_unique<GifFrames>();
-        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, o.every, o.jobs))
+        if (!out.gif->open(o.gif_path.c_str(), out.width, out.height, sweep ? 1 : o.every, o.jobs))
             return failed(out.gif->error());
+    }
+    if (!o.report_path.empty()) {
+        out.report = std::make_unique<Report>();
+        out.report->begin(report_setup(o, analysis), sweep_rows(o.sweep));
     }
     errno = 0;
     if (!o.csv_path.empty() && !table_write_header(out.csv.stream(), columns))

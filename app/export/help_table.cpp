@@ -15,10 +15,12 @@ constexpr HelpEntry OPTIONS[] = {
      "esc taken by the guard ends the run, as ESC there ends the program"},
     {"--png", "DIR", "",
      "write kept frames as DIR/frame-000001.png ... (one run only); DIR is made when missing and "
-     "may hold other files"},
+     "may hold other files; with --sweep one picture per crank angle"},
     {"--every", "M", "", "keep frames 1, 1+M, 1+2M ... for --png and --gif (default 1)"},
     {"--gif", "FILE", "",
-     "write the kept frames as an animated GIF (one run only), to standard output when FILE is -"},
+     "write the kept frames as an animated GIF (one run only), to standard output when FILE is -; "
+     "with --sweep one picture per crank angle in the sense of --w1, each shown for the crank's "
+     "step at |w1| (at least 2 cs)"},
     {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
     {"--jobs", "N", "",
      "encoder threads for --png and --gif and the sweep's CSV, 1 to 64 (default: the number of "
@@ -32,7 +34,8 @@ constexpr HelpEntry OPTIONS[] = {
      "at the constant crank speed --w1 and no crank acceleration; 0 < STEP <= 90"},
     {"--w1", "W", "rad/s",
      "crank speed of --sweep and --summary, not zero and |W| at most 1e130, its sign the sense of "
-     "rotation (default 1): up to that bound every value of a pose that is not singular is finite "
+     "rotation (default 1; the window's patrulater --w1 defaults to pi/2): up to that bound every "
+     "value of a pose that is not singular is finite "
      "for lengths from 1e-6 to 1e6 m"},
     {"--lengths", "L1,L2,L3,D", "m",
      "a linkage of its own instead of the N family, with --sweep or --summary: crank l1, coupler "
@@ -54,7 +57,23 @@ constexpr HelpEntry OPTIONS[] = {
     {"--plot-x", "COLUMN", "",
      "x of the chart: t, teta or tr in a time run (default t); teta_deg or teta in a sweep (default "
      "teta_deg)"},
-    {"--plot-y", "COLUMNS", "", "y of the chart: numeric CSV columns separated by commas (default w3s)"},
+    {"--plot-y", "COLUMNS", "",
+     "y of the chart: numeric CSV columns separated by commas (default w3s); columns of different "
+     "units go in stacked panels sharing the x axis"},
+    {"--plot-title", "TEXT", "", "the chart's title (default: one naming the run or the sweep)"},
+    {"--report", "FILE", "",
+     "write the lab report of the sweep as an A4 PDF (FILE ending in .pdf, or - for standard output): "
+     "the data and type, the kinematic scheme to scale, the velocity and acceleration polygons, the "
+     "table, the diagrams, the coupler curve and the summary, one section per run; alone it sweeps "
+     "every degree (--sweep 1); not with a time run"},
+    {"--report-step", "DEG", "deg",
+     "the report's table and the positions of its scheme: the sweep rows at multiples of DEG, a whole "
+     "multiple of the sweep's step, 0.5 to 360 (default 30)"},
+    {"--report-at", "DEG", "deg",
+     "crank angle of the report's polygons and emphasised position, 0 <= DEG < 360 (default: the "
+     "first table angle whose pose is assembled and not singular)"},
+    {"--digits", "D", "", "significant digits of the report's numbers, 1 to 17 (default 4)"},
+    {"--lang", "en|ro", "", "the language of the report's words: English or Romanian (default en)"},
     {"--help", "", "", "show this help and exit"},
     {"--version", "", "", "show the version and exit"},
 };

@@ -13,80 +13,10 @@
 #include <limits>
 
 #include "app/export/help_table.h"
+#include "app/linkage_options.h"
 #include "model/grashof.h"
 #include "model/linkage.h"
 
-namespace {
-bool parse_count(const std::string& text, long lo, long hi, long& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0' || v < lo || v > hi) return false;
-    out = static_cast<long>(v);
-    return true;
-}
-
-bool parse_real(const std::string& text, double lo, double hi, double& out) {
-    if (text.empty() || text[0] == ' ') return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    // strtod reports a value below the normal range (1e-310) as a range error, yet returns it
-    // exactly as far as it goes: only an overflow, or an underflow to zero, is refused.
-    const bool range_error = errno == ERANGE && (std::isinf(v) || v == 0);
-    if ((errno != 0 && errno != ERANGE) || range_error || end == nullptr || *end != '\0' || !std::isfinite(v) ||
-        v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
-// Numbers separated by commas, exactly `count` of them, each by parse_real.
-bool parse_reals(const std::string& text, int count, double lo, double hi, double* out) {
-    std::size_t start = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t comma = text.find(',', start);
-        if ((comma == std::string::npos) != (i == count - 1)) return false;
-        if (!parse_real(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), lo, hi, out[i]))
-            return false;
-        start = comma + 1;
-    }
-    return true;
-}
-
-// Why a linkage of these lengths is refused, or "" when it closes as the crank turns.
-std::string lengths_refusal(const std::array<double, 4>& l) {
-    const double shortest = std::min({l[0], l[1], l[2], l[3]});
-    const double longest = std::max({l[0], l[1], l[2], l[3]});
-    char buf[200];
-    if (longest > MAX_LENGTH_RATIO * shortest) {
-        std::snprintf(buf, sizeof buf, "the longest link (%g m) is more than 1e6 times the shortest (%g m)", longest,
-                      shortest);
-        return buf;
-    }
-    const Grashof g = grashof(l[0], l[1], l[2], l[3]);
-    if (g.type != LinkageType::cannot_assemble) return "";
-    const double others = g.shortest + g.other1 + g.other2;
-    const double tol = LENGTH_TOL * (others + g.longest);
-    if (g.longest > others + tol) {
-        std::snprintf(buf, sizeof buf,
-                      "the linkage closes at no crank angle: the longest link (%g m) is longer than the other "
-                      "three together (%g m)",
-                      g.longest, others);
-    } else {
-        std::snprintf(buf, sizeof buf,
-                      "the linkage closes only in one flat pose, all links in line: the longest link (%g m) "
-                      "equals the other three together",
-                      g.longest);
-    }
-    return buf;
-}
-
-std::string bad_value(const std::string& opt, const std::string& value, const char* expected) {
-    return "bad value '" + value + "' for " + opt + ": expected " + expected;
-}
-}  // namespace
 
 namespace {
 // Appends text after a first line that already holds `used` characters, wrapped at 79 columns
@@ -233,6 +163,17 @@ bool plot_extension_ok(const std::string& path) {
     return dot > 0 && path[dot - 1] != '/' && (ext == "svg" || ext == "pdf" || ext == "png");
 }
 
+// A report is a PDF: its file name ends in .pdf, or it goes to standard output.
+bool report_path_ok(const std::string& path) {
+    if (path == "-") return true;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot == 0 || path[dot - 1] == '/' || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "pdf";
+}
+
 // Whether a name is a column of the table the chart is drawn from, and holds numbers.
 bool numeric_column(const std::string& name, bool sweep) {
     if (name == "outcome" || name == "branch") return false;
@@ -251,11 +192,23 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
     };
     const bool sweep = o.sweep > 0;
     if (sweep) {
-        for (const char* opt : {"--frames", "--fps", "--keys", "--png", "--gif", "--rows", "--every", "--scale"})
+        for (const char* opt : {"--frames", "--fps", "--keys", "--rows", "--every"})
             if (was_given(opt)) {
                 message = std::string(opt) + " belongs to the time run and cannot be used with --sweep";
                 return false;
             }
+        // The sweep's pictures are of one linkage on one branch.
+        for (const char* opt : {"--png", "--gif"}) {
+            if (!was_given(opt)) continue;
+            if (o.lengths.size() > 1) {
+                message = std::string(opt) + " takes one run only and cannot be used with several --lengths";
+                return false;
+            }
+            if (o.branch == BranchChoice::both) {
+                message = std::string(opt) + " takes one run only and cannot be used with --branch both";
+                return false;
+            }
+        }
     }
     if (o.n_texts.size() > 1) {
         for (const char* opt : {"--png", "--gif", "--rows"})
@@ -288,8 +241,34 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
         message = "too many runs: at most 100 (each --lengths is one run per branch)";
         return false;
     }
+    if (o.report_path.empty()) {
+        for (const char* opt : {"--report-step", "--report-at", "--digits", "--lang"})
+            if (was_given(opt)) {
+                message = std::string(opt) + " needs --report";
+                return false;
+            }
+    } else {
+        if (!report_path_ok(o.report_path)) {
+            message = "bad value '" + o.report_path + "' for --report: expected a file name ending in .pdf, or -";
+            return false;
+        }
+        // The table's angles are sweep rows: k * step for whole k.
+        const double k = std::round(o.report_step / o.sweep);
+        if (!(k >= 1) || std::fabs(k * o.sweep - o.report_step) > 1e-9 * o.report_step) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "bad value '%g' for --report-step: expected a whole multiple of the "
+                          "sweep's step (%g deg)", o.report_step, o.sweep);
+            message = buf;
+            return false;
+        }
+        if (sweep_rows(o.sweep) * run_count(o) > MAX_REPORT_ROWS) {
+            message = "a report holds at most 400000 sweep rows over all its sections: give a larger --sweep "
+                      "step or fewer runs";
+            return false;
+        }
+    }
     if (o.plot_path.empty()) {
-        for (const char* opt : {"--plot-x", "--plot-y"})
+        for (const char* opt : {"--plot-x", "--plot-y", "--plot-title"})
             if (was_given(opt)) {
                 message = std::string(opt) + " needs --plot";
                 return false;
@@ -334,6 +313,7 @@ bool check_together(const ExportOptions& o, const std::vector<std::string>& give
 
 ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, std::string& message) {
     o = ExportOptions{};
+    for (int i = 1; i < argc; ++i) o.args.push_back(argv[i] != nullptr ? argv[i] : "");
     std::vector<std::string> given;
     bool n_given = false;
     bool x_given = false;
@@ -423,37 +403,18 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             }
             o.sweep = step;
         } else if (opt == "--w1") {
-            if (!parse_real(value, -MAX_W1, MAX_W1, o.w1) || o.w1 == 0) {
-                message = bad_value(opt, value,
-                                    "a number of rad/s other than 0, at most 1e130 in size (the bound that "
-                                    "keeps every value finite)");
-                return ParseResult::error;
-            }
+            if (!parse_w1_value(value, o.w1, message)) return ParseResult::error;
         } else if (opt == "--lengths") {
             std::array<double, 4> l{};
-            if (!parse_reals(value, 4, MIN_LENGTH, MAX_LENGTH, l.data())) {
-                message = bad_value(opt, value, "four lengths L1,L2,L3,D in metres, each from 1e-6 to 1e6");
-                return ParseResult::error;
-            }
-            const std::string why = lengths_refusal(l);
-            if (!why.empty()) {
-                message = "bad value '" + value + "' for --lengths: " + why;
-                return ParseResult::error;
-            }
+            if (!parse_lengths_value(value, l, message)) return ParseResult::error;
             if (static_cast<int>(o.lengths.size()) >= MAX_RUNS) {
                 message = "too many --lengths: at most 100 runs";
                 return ParseResult::error;
             }
             o.lengths.push_back(l);
         } else if (opt == "--coupler") {
-            double c[2] = {0, 0};
-            if (!parse_reals(value, 2, -MAX_LENGTH, MAX_LENGTH, c)) {
-                message = bad_value(opt, value, "two numbers P,Q in metres, each at most 1e6 in size");
-                return ParseResult::error;
-            }
+            if (!parse_coupler_value(value, o.coupler_p, o.coupler_q, message)) return ParseResult::error;
             o.coupler = true;
-            o.coupler_p = c[0];
-            o.coupler_q = c[1];
         } else if (opt == "--branch") {
             if (value == "open") {
                 o.branch = BranchChoice::open;
@@ -465,6 +426,36 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
                 message = bad_value(opt, value, "open, crossed or both");
                 return ParseResult::error;
             }
+        } else if (opt == "--report-step") {
+            if (!parse_real(value, 0, 360, o.report_step) || o.report_step < MIN_REPORT_STEP) {
+                message = bad_value(opt, value, "a number of degrees from 0.5 to 360, a whole multiple of the "
+                                                "sweep's step");
+                return ParseResult::error;
+            }
+        } else if (opt == "--report-at") {
+            if (!parse_real(value, 0, 360, o.report_at) || !(o.report_at < 360)) {
+                message = bad_value(opt, value, "a crank angle in degrees, at least 0 and below 360");
+                return ParseResult::error;
+            }
+            o.report_at_given = true;
+        } else if (opt == "--digits") {
+            long digits = 0;
+            if (!parse_count(value, 1, 17, digits)) {
+                message = bad_value(opt, value, "a whole number from 1 to 17");
+                return ParseResult::error;
+            }
+            o.digits = static_cast<int>(digits);
+        } else if (opt == "--lang") {
+            if (value == "en") {
+                o.lang = ReportLang::en;
+            } else if (value == "ro") {
+                o.lang = ReportLang::ro;
+            } else {
+                message = bad_value(opt, value, "en or ro");
+                return ParseResult::error;
+            }
+        } else if (opt == "--plot-title") {
+            o.plot_title = value;
         } else if (opt == "--jobs") {
             long jobs = 0;
             if (!parse_count(value, 1, MAX_JOBS, jobs)) {
@@ -511,7 +502,18 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
             if (opt == "--csv") o.csv_path = value;
             if (opt == "--rows") o.rows_path = value;
             if (opt == "--plot") o.plot_path = value;
+            if (opt == "--report") o.report_path = value;
         }
+    }
+    // The report is a sweep output: alone it sweeps every degree, and a time run refuses it.
+    if (!o.report_path.empty() && !(o.sweep > 0)) {
+        for (const char* opt : {"--frames", "--fps", "--keys", "--png", "--gif", "--rows", "--every", "--scale"})
+            if (std::find(given.begin(), given.end(), opt) != given.end()) {
+                message = std::string("--report draws a crank-angle sweep and cannot be used with a time run (") +
+                          opt + "): give --sweep STEP";
+                return ParseResult::error;
+            }
+        o.sweep = 1;
     }
     if (!x_given) o.plot_x = o.sweep > 0 ? "teta_deg" : "t";
     if (!check_together(o, given, message)) return ParseResult::error;

@@ -24,6 +24,13 @@ inline constexpr long MAX_PLOT_POINTS = 2000000;
 inline constexpr int MAX_SCALE = 4;
 // Encoder threads of --jobs: a bounded pool (two frames in memory per thread), whatever is asked.
 inline constexpr long MAX_JOBS = 64;
+// The report keeps every sweep row of all its sections for its diagrams; this bounds that store.
+inline constexpr long MAX_REPORT_ROWS = 400000;
+// The report's table has at most 720 rows a section.
+inline constexpr double MIN_REPORT_STEP = 0.5;
+
+// The language of the report's words.
+enum class ReportLang { en, ro };
 
 // Which branch or branches each --lengths linkage runs on.
 enum class BranchChoice { open, crossed, both };
@@ -49,8 +56,16 @@ struct ExportOptions {
     BranchChoice branch = BranchChoice::open;
     bool summary = false;        // print the summary of each N
     std::string plot_path;       // "" = no chart
+    std::string plot_title;      // the chart's title; "" = one naming the run or the sweep
     std::string plot_x;          // x column of the chart (t, or teta_deg in a sweep)
     std::vector<std::string> plot_y = {"w3s"};  // y columns of the chart
+    std::string report_path;     // "" = no report (a PDF, or "-" for standard output)
+    double report_step = 30;     // the report's table: the sweep rows at multiples of this, degrees
+    bool report_at_given = false;
+    double report_at = 0;        // the crank angle of the report's polygons, degrees, [0, 360)
+    int digits = 4;              // significant digits of the report's numbers, 1 to 17
+    ReportLang lang = ReportLang::en;
+    std::vector<std::string> args;  // the command line as given, without the program's name
     int jobs = 1;                // PNG and GIF encoder threads (1: encoded by the program's thread);
                                  // the command line's default is the number of cores
 };

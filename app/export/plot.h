@@ -1,6 +1,7 @@
 // Line charts of the time run or the sweep: the chosen columns of every row against x (any
-// numeric column), one curve per column and run, with axes, ticks, labels with units and a
-// legend, gaps wherever a value is missing or the time or crank angle goes back, and equal
+// numeric column), one curve per column and run, columns of one unit in one panel and the
+// panels stacked on a shared x axis (a crank angle in degrees from 0 to 360), with ticks,
+// labels with units and a legend, gaps wherever a value is missing or the time or crank angle goes back, and equal
 // scales when both axes are lengths (a coupler curve: Cx against Cy). Drawn with Cairo as SVG, PDF or PNG by the file's extension
 // into a stream (the export's atomic file). The points live in storage reserved once before the
 // rows come. Relies on Cairo (with fontconfig and a DejaVu font) and the table rows.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export/chart_panels.h"
 #include "app/export/table.h"
 
 struct ChartSetup {
@@ -51,13 +53,7 @@ private:
     std::string error_;
 };
 
-// The steps of an axis from lo to hi: about `target` ticks at 1, 2 or 5 times a power of ten.
-struct Ticks {
-    double step = 1;
-    double first = 0;  // lowest tick at or above lo
-    int count = 0;     // ticks from first, step apart, up to hi
-};
-Ticks nice_ticks(double lo, double hi, int target);
+// nice_ticks, the axes' steps, comes with the panels.
 
 // Releases the caches Cairo and fontconfig keep for the life of the process, so that leak
 // checkers see none; called at exit once a chart was drawn.

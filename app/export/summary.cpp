@@ -260,17 +260,15 @@ std::string more_lines(const Linkage& link, const Grashof& g, const CrankRange& 
     // The time ratio between the rocker's two limit positions, where the crank turns fully and
     // both extremes of the rocker are toggle positions.
     s += "  time ratio Q: ";
-    if (g.type == LinkageType::change_point) {
-        s += "not defined (a change point)\n";
-    } else if (r.kind != CrankRange::full_turn) {
-        s += "not defined (the crank does not turn fully)\n";
-    } else if (count != 2) {
-        s += "not defined (the rocker has no two limit positions)\n";
-    } else {
-        const double a = std::fmod(lim[1].teta - lim[0].teta + 2 * PI, 2 * PI), b = 2 * PI - a;
-        const double slow = std::fmax(a, b), fast = std::fmin(a, b);
-        s += format("%.6f (crank %.3f deg for the slower stroke, %.3f deg for the faster)\n", slow / fast, slow / DEG,
-                    fast / DEG);
+    const TimeRatio q = time_ratio(g.type, r, lim, count);
+    switch (q.kind) {
+    case TimeRatio::change_point: s += "not defined (a change point)\n"; break;
+    case TimeRatio::crank_stops: s += "not defined (the crank does not turn fully)\n"; break;
+    case TimeRatio::no_two_limits: s += "not defined (the rocker has no two limit positions)\n"; break;
+    case TimeRatio::defined:
+        s += format("%.6f (crank %.3f deg for the slower stroke, %.3f deg for the faster)\n", q.q, q.slow / DEG,
+                    q.fast / DEG);
+        break;
     }
     if (mu_lo != nullptr && mu_hi != nullptr && mu_lo->found && mu_hi->found) {
         const bool low = mu_lo->value <= PI - mu_hi->value;
@@ -299,6 +297,24 @@ std::string more_lines(const Linkage& link, const Grashof& g, const CrankRange& 
     return s;
 }
 }  // namespace
+
+TimeRatio time_ratio(LinkageType type, const CrankRange& r, const RockerLimit* lim, int count) {
+    TimeRatio t;
+    if (type == LinkageType::change_point) {
+        t.kind = TimeRatio::change_point;
+    } else if (r.kind != CrankRange::full_turn) {
+        t.kind = TimeRatio::crank_stops;
+    } else if (count != 2) {
+        t.kind = TimeRatio::no_two_limits;
+    } else {
+        const double a = std::fmod(lim[1].teta - lim[0].teta + 2 * PI, 2 * PI), b = 2 * PI - a;
+        t.kind = TimeRatio::defined;
+        t.slow = std::fmax(a, b);
+        t.fast = std::fmin(a, b);
+        t.q = t.slow / t.fast;
+    }
+    return t;
+}
 
 std::string linkage_summary(const AnalysisRun& run, double w1) {
     const Linkage& link = run.linkage;

@@ -12,6 +12,7 @@
 #include "platform/backend_web.h"
 #include "app/program.h"
 #include "app/web/replay.h"
+#include "model/mecanism.h"
 #include "render/ecran.h"
 #include "render/panou.h"
 
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--replay") == 0) return run_replay(argc, argv);
     use_backend(web_backend());
     for (;;) web_wait_for_start_again(app_main());
+}
+
+// N as the program holds it, for the page's address, which follows the dialogue and [ ].
+extern "C" EMSCRIPTEN_KEEPALIVE double web_n() {
+    return N;
 }
 
 // The page's test hook: the program's view and panel state, and the replay's kept page.

@@ -15,12 +15,13 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- pane:" >&2; pane >&2 || true; exit 1; }
 
-for n in $(seq 140 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISP=":$n"; break; fi
-done
-Xvfb "$DISP" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts connections, so that
+# tests starting servers at the same time never take one display twice.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 XPID=$!
-for _ in $(seq 100); do xdpyinfo -display "$DISP" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$XPID" 2>/dev/null || break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISP=":$(head -n1 "$work/display")"
 xdpyinfo -display "$DISP" >/dev/null 2>&1 || fail "Xvfb did not start on $DISP"
 
 pane() { tmux -S "$sock" capture-pane -p -t run; }

@@ -217,3 +217,32 @@ TEST(Options, HelpListsEveryOptionAndColumnWithItsUnit) {
     }
     EXPECT_NE(flat.find("|sin(teta3 - teta2)| < 1e-6"), std::string::npos) << "expected the singular rule";
 }
+
+TEST(Options, TheReportIsASweepOutputWithItsDefaults) {
+    ExportOptions o;
+    std::string msg;
+    // Alone it sweeps every degree; its table every 30, four digits, in English.
+    ASSERT_EQ(parse({"--report", "lab.PDF", "--N", "1.5"}, o, msg), ParseResult::run) << msg;
+    EXPECT_EQ(o.sweep, 1);
+    EXPECT_EQ(o.report_step, 30);
+    EXPECT_FALSE(o.report_at_given);
+    EXPECT_EQ(o.digits, 4);
+    EXPECT_EQ(o.lang, ReportLang::en);
+    EXPECT_EQ(o.args, (std::vector<std::string>{"--report", "lab.PDF", "--N", "1.5"}));
+    ASSERT_EQ(parse({"--report=-", "--sweep", "0.5", "--report-step", "1.5", "--report-at", "359.5", "--digits",
+                     "17", "--lang", "ro"},
+                    o, msg),
+              ParseResult::run)
+        << msg;
+    EXPECT_EQ(o.sweep, 0.5);
+    EXPECT_EQ(o.report_step, 1.5);
+    EXPECT_TRUE(o.report_at_given);
+    EXPECT_EQ(o.report_at, 359.5);
+    EXPECT_EQ(o.digits, 17);
+    EXPECT_EQ(o.lang, ReportLang::ro);
+    // The sweep 0.1 degree's multiples are not exact doubles; 30 is still 300 of them.
+    EXPECT_EQ(parse({"--report", "r.pdf", "--sweep", "0.1"}, o, msg), ParseResult::run) << msg;
+    EXPECT_EQ(parse({"--report", "r.pdf", "--sweep", "0.25", "--report-step", "0.4"}, o, msg), ParseResult::error);
+    EXPECT_EQ(parse({"--report", "r.pdf", "--sweep", "1", "--report-step", "0.25"}, o, msg), ParseResult::error);
+    EXPECT_EQ(parse({"--report", "dir/.pdf"}, o, msg), ParseResult::error);
+}

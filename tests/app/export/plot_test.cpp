@@ -159,7 +159,7 @@ TEST(Plot, SeveralRunsOverlaidWithALegendOfNAndUnits) {
     std::string flat;
     for (char c : text) flat += c == '\n' ? ' ' : c;
     for (const char* want : {"Crank-angle sweep every 2 deg at w1 = 1 rad/s", "teta_deg (deg)",
-                             "w3s, mu (units in the legend)", "w3s (rad/s), N = 1", "w3s (rad/s), N = 2",
+                             "w3s (rad/s), N = 1", "w3s (rad/s), N = 2",
                              "w3s (rad/s), N = 5", "mu (rad), N = 1", "mu (rad), N = 5"})
         EXPECT_NE(flat.find(want), std::string::npos) << "expected '" << want << "' in the PDF's text: " << flat;
 }
@@ -255,4 +255,29 @@ TEST(Plot, TheLimitCountsEveryPointDrawn) {
     EXPECT_FALSE(plot.begin(setup, 125001));
     EXPECT_EQ(plot.error(), "cannot draw 'a.svg': a chart holds at most 2000000 points");
     EXPECT_TRUE(plot.begin(setup, 125000)) << plot.error();
+}
+
+TEST(Plot, UnitsInStackedPanelsOnACrankAngleAxisFrom0To360) {
+    ScratchDir dir;
+    const std::string pdf = dir.file("p.pdf");
+    tool_run("--N 1.5 --sweep 1 --plot-y teta2_deg,w3s,e3,mu_deg --plot-title 'Lab chart' --plot " + sh_quote(pdf));
+    std::string text, err;
+    ASSERT_EQ(run_command("pdftotext -layout " + sh_quote(pdf) + " -", &text, &err), 0) << err;
+    // One panel per unit, each labelled; degrees together.
+    for (const char* want : {"Lab chart", "teta2_deg, mu_deg (deg)", "w3s (rad/s)", "e3 (rad/s^2)", "teta_deg (deg)"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in " << text;
+    // The x axis's ticks: every 30 degrees from 0 to 360, on the bottom panel's line.
+    bool ticks = false;
+    for (const auto& l : lines(text)) {
+        std::istringstream in(l);
+        std::vector<std::string> w;
+        std::string s;
+        while (in >> s) w.push_back(s);
+        std::vector<std::string> want;
+        for (int d = 0; d <= 360; d += 30) want.push_back(std::to_string(d));
+        ticks = ticks || w == want;
+    }
+    EXPECT_TRUE(ticks) << text;
+    ASSERT_EQ(run_command("pdfinfo " + sh_quote(pdf), &text, &err), 0) << err;
+    EXPECT_NE(text.find("800 x 840 pts"), std::string::npos) << text;  // three panels
 }

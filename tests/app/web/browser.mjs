@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { chromium, devices } from 'playwright-core';
 
 import { serve } from '../../../app/web/serve.mjs';
 
@@ -73,6 +73,32 @@ export async function startBrowser() {
       await context.close();
       server.close();
       rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Serves the page and starts Chromium emulating a device of playwright's list ('Pixel 5', its
+// touch screen included), or a plain window of the given viewport; open() gives a new page in a
+// fresh context of that device; close() ends both.
+export async function startDevices() {
+  const { server, url } = await serve(webDir(), 0);
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs(), headless: true });
+  const errors = [];
+  return {
+    url,
+    browser,
+    errors,
+    // A new page of the device (a name of playwright's list, or { viewport }), at url + path.
+    async open(device, path = '', options = {}) {
+      const context = await browser.newContext({ ...(typeof device === 'string' ? devices[device] : device), ...options });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => errors.push(e.message));
+      if (path !== null) await page.goto(url + path);
+      return page;
+    },
+    async close() {
+      await browser.close();
+      server.close();
     },
   };
 }

@@ -1,6 +1,7 @@
 // The web page end to end in headless Chromium: the start-up dialogue in the page's console,
 // the picture on the canvas, the keys acting as in the native program, the end with its status,
-// the refusal of N, a start again from the program's start state, and the graphics error.
+// the refusal of N, a start again from the program's start state, keys typed while the picture
+// opens, and the graphics error.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -119,18 +120,20 @@ test('dialogue, picture, keys, end, refusal and start again', async () => {
 
   // Only the program's keys lose the browser's default.
   const prevented = await page.evaluate(() => Object.fromEntries([
-    ['m', {}], ['PageDown', {}], ['F5', {}], ['Tab', {}], ['r', { ctrlKey: true }], ['w', { ctrlKey: true }],
+    ['m', {}], ['f', {}], ['PageDown', {}], ['F5', {}], ['F11', {}], ['Tab', {}], ['r', { ctrlKey: true }],
+    ['w', { ctrlKey: true }],
   ].map(([key, mods]) => {
     const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...mods });
     window.dispatchEvent(event);
     return [key + (mods.ctrlKey ? '+ctrl' : ''), event.defaultPrevented];
   })));
-  assert.deepEqual(prevented, { m: true, PageDown: true, F5: false, Tab: false, 'r+ctrl': false, 'w+ctrl': false });
+  assert.deepEqual(prevented, { m: true, f: true, PageDown: true, F5: false, F11: false, Tab: false, 'r+ctrl': false,
+    'w+ctrl': false });
 
   // ESC ends with status 0; the page says so and offers to start again.
   await page.keyboard.press('Escape');
   await waitForExit(page, 0);
-  assert.match(await page.textContent('#status'), /incheiat.*0/);
+  assert.match(await page.textContent('#status'), /ended.*0/);
   assert.ok(await page.isVisible('#again'));
 
   // Start again, then a text that is no number: the refusal and status 2.
@@ -205,6 +208,22 @@ test('a dialogue line wider than the console shows its last part on its row, as 
   shown = await editorRow();
   assert.equal(shown.rows[prompt + 1].trimEnd(), ' detectat N = 2.01235');
   await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics' && patrulaterTest.presents() > 2);
+  await page.keyboard.press('Escape');
+  await waitForExit(page, 0);
+  assert.deepEqual(session.errors, []);
+});
+
+test('keys typed in the pause after Enter act once the picture is open, as natively', async () => {
+  const page = await session.open();
+  await waitForConsole(page, 'Dati un nou N');
+  await page.keyboard.press('Enter');
+  await waitForConsole(page, ' detectat N = 2');
+  for (const key of ['+', 't', 'PageUp']) await page.keyboard.press(key);
+  // The echo stays 1.5 s: the keys came before the picture.
+  assert.equal(await page.evaluate(() => document.body.dataset.mode), 'console', 'the keys came during the pause');
+  await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics');
+  await waitUntil(page, 'the three keys applied', () => patrulaterTest.zoom() === 97 && patrulaterTest.btext() === 0 &&
+      patrulaterTest.frameDelay() === 10);
   await page.keyboard.press('Escape');
   await waitForExit(page, 0);
   assert.deepEqual(session.errors, []);
