@@ -172,3 +172,10 @@ int available_cores() {
     const unsigned h = std::thread::hardware_concurrency();
     return h > 0 ? static_cast<int>(h) : 1;
 }
+
+int pool_jobs(int jobs, int slots_per_job, long long picture_pixels) {
+    if (jobs <= POOL_GAINFUL_JOBS) return jobs < 1 ? 1 : jobs;
+    const long long per_job = static_cast<long long>(slots_per_job < 1 ? 1 : slots_per_job) * (picture_pixels < 1 ? 1 : picture_pixels);
+    const long long fit = POOL_PICTURE_PIXELS / per_job;
+    return fit >= jobs ? jobs : fit > POOL_GAINFUL_JOBS ? static_cast<int>(fit) : POOL_GAINFUL_JOBS;
+}

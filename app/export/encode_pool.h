@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/page.h"
+
 class EncodePool {
 public:
     // Encodes one slot in place; runs on encoder thread worker (0 .. jobs - 1), or on the caller
@@ -76,5 +78,15 @@ private:
     std::condition_variable slot_done_;
 };
 
-// The number of processors this process may run on (at least 1): the default number of jobs.
+// The number of processors this process may run on (at least 1).
 int available_cores();
+
+// The pictures' pixels that the slots of one pool hold at most (64 pages' worth) once more
+// than POOL_GAINFUL_JOBS encoders are asked: beyond that many the encoders gain nothing more
+// here, so that large pictures run fewer encoders than asked, each with its own slots, and the
+// memory stays bounded whatever --jobs asks.
+inline constexpr long long POOL_PICTURE_PIXELS = 64LL * SCREEN_W * SCREEN_H;
+inline constexpr int POOL_GAINFUL_JOBS = 8;
+// The encoders a pool runs for jobs asked, slots_per_job pictures of picture_pixels each per
+// encoder: jobs, but above POOL_GAINFUL_JOBS no more than fill POOL_PICTURE_PIXELS.
+int pool_jobs(int jobs, int slots_per_job, long long picture_pixels);

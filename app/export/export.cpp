@@ -25,6 +25,7 @@
 #include "app/export/summary.h"
 #include "app/export/sweep_frames.h"
 #include "app/export/table.h"
+#include "app/export/table_writer.h"
 #include "app/export/temp_files.h"
 #include "platform/ending_signals.h"
 #include "app/start_state.h"
@@ -250,19 +251,28 @@ bool take_picture(void* ctx, const Page& page, long frame, int delay_cs) {
 // The sweep of every run: each linkage, every crank angle k * step.
 bool run_sweeps(Outputs& out, const ExportOptions& o, const std::vector<AnalysisRun>& runs) {
     const long rows = sweep_rows(o.sweep);
+    // The rows are formatted on the encoder threads, a chunk at a time, and written in order.
+    TableWriter csv;
+    std::FILE* const stream = out.csv.stream();
+    if (stream != nullptr) csv.open(stream, out.layout, o.jobs);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         restore_start_state();
         for (long k = 0; k < rows; ++k) {
             TableRow row;
             sweep_row(runs[r].linkage, runs[r].n, static_cast<double>(k) * o.sweep, o.w1, static_cast<int>(r) + 1, row);
             errno = 0;
-            if (out.csv.stream() != nullptr && !table_write_row(out.csv.stream(), out.layout, row)) {
+            if (stream != nullptr && !csv.add(row)) {
                 out.error = write_failed(o.csv_path, errno);
                 return false;
             }
             if (out.plot) out.plot->add(row);
             if (out.report) out.report->add(row);
         }
+    }
+    errno = 0;
+    if (stream != nullptr && !csv.finish()) {
+        out.error = write_failed(o.csv_path, errno);
+        return false;
     }
     // The pictures take one run only.
     if ((out.frames || out.gif) &&

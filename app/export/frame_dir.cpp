@@ -7,14 +7,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "app/export/output_paths.h"
 #include "app/export/temp_files.h"
 #include "platform/ending_signals.h"
+
+namespace {
+// Removing a file whose blocks are on disk waits on the file system (some 100 us each on ext4),
+// and removals wait together: the files the frames replaced are removed on this many threads,
+// the caller's among them, once there are more of them than SETTLE_ALONE.
+constexpr unsigned SETTLE_THREADS = 8;
+constexpr std::size_t SETTLE_ALONE = 256;
+}  // namespace
 
 bool png_frame_name(long frame, char* buf, std::size_t size) {
     const int n = std::snprintf(buf, size, "frame-%06ld.png", frame);
@@ -239,7 +251,7 @@ void FrameDir::settle() {
         // The directory is the user's now, and so are the frames in it.
         for (const Written& w : frames_) temp_files::keep(w.slot);
     } else {
-        for (std::size_t i = 0; i < placed_; ++i) temp_files::settle(frames_[i].slot);
+        settle_placed();
     }
     frames_.clear();
     placed_ = 0;
@@ -248,6 +260,33 @@ void FrameDir::settle() {
     temp_files::settle_made_dir(made_, into_ >= 0);
     made_ = -1;
     close_dirs();
+}
+
+void FrameDir::settle_placed() {
+    const std::size_t n = placed_;
+    unsigned threads = 1;
+    if (n > SETTLE_ALONE) threads = std::min(SETTLE_THREADS, std::max(1u, std::thread::hardware_concurrency()));
+    // Thread t settles frames t, t + threads, ...; a thread that cannot start leaves its share
+    // to the caller.
+    auto share = [this, n, threads](unsigned t) {
+        for (std::size_t i = t; i < n; i += threads) temp_files::settle(frames_[i].slot);
+    };
+    std::vector<std::thread> helpers;
+    std::vector<unsigned> left;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            if (helpers.capacity() == 0) helpers.reserve(threads - 1);
+            helpers.emplace_back([share, t] {
+                block_ending_signals_here();
+                share(t);
+            });
+        } catch (const std::exception&) {
+            left.push_back(t);
+        }
+    }
+    share(0);
+    for (unsigned t : left) share(t);
+    for (std::thread& h : helpers) h.join();
 }
 
 bool FrameDir::commit() {

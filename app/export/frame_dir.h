@@ -82,6 +82,8 @@ private:
     bool fail(const std::string& what, int err);
     bool check_names(const Writes& writes);
     void close_dirs();
+    // Removes the files that the frames placed one by one replaced, on several threads.
+    void settle_placed();
     // A new file on the list for the frame: under a temporary name, or its own in a fresh
     // directory.
     temp_files::Made make_file(long frame) const;

@@ -177,6 +177,8 @@ bool GifWriter::open(const char* path, int w, int h, int jobs) {
     // Each slot's encoder has written its own header and screen, which are dropped: from then on
     // it writes a frame's bytes only. Its room holds the largest frame LZW can give (12-bit codes
     // for every pixel, in 255-byte blocks), so that no frame makes it grow.
+    // Large pictures on many encoders: fewer encoders, each with its slots.
+    jobs = pool_jobs(jobs, SLOTS_PER_JOB, static_cast<long long>(pixels));
     const int n = jobs <= 1 ? 1 : jobs * SLOTS_PER_JOB;
     for (int i = 0; i < n; ++i) {
         auto s = std::make_unique<Slot>();

@@ -23,8 +23,8 @@ constexpr HelpEntry OPTIONS[] = {
      "step at |w1| (at least 2 cs)"},
     {"--scale", "K", "", "draw each pixel of --png and --gif frames as a KxK block, 1 to 4 (default 1)"},
     {"--jobs", "N", "",
-     "encoder threads for --png and --gif, 1 to 64 (default: the number of cores, at most 64); the "
-     "files are the same whatever the number"},
+     "encoder threads for --png and --gif and the sweep's CSV, 1 to 64 (default: the number of "
+     "cores, at most 8, past which they gain nothing here); the files are the same whatever the number"},
     {"--csv", "FILE", "",
      "write the analysis as CSV: one row per frame of the time run, or per crank angle with "
      "--sweep; to standard output when FILE is -"},

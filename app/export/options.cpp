@@ -519,7 +519,7 @@ ParseResult parse_options(int argc, const char* const* argv, ExportOptions& o, s
     if (!check_together(o, given, message)) return ParseResult::error;
     // Free linkages replace the N family's default run.
     if (!o.lengths.empty()) o.n_texts.clear();
-    if (!jobs_given) o.jobs = static_cast<int>(std::min<long>(available_cores(), MAX_JOBS));
+    if (!jobs_given) o.jobs = std::min(available_cores(), POOL_GAINFUL_JOBS);
     return ParseResult::run;
 }
 

@@ -31,6 +31,8 @@ bool PngFrames::start(FrameDir& dir, int jobs, long long picture_pixels) {
     dir_ = &dir;
     before_ = nullptr;
     error_.clear();
+    // Large pictures on many encoders: fewer encoders, each with its two blocks of slots.
+    jobs = pool_jobs(jobs, BLOCKS_PER_JOB, picture_pixels);
     const int block = jobs <= 1 ? 1 : block_for(jobs, picture_pixels);
     const int n = jobs <= 1 ? 1 : jobs * BLOCKS_PER_JOB * block;
     slots_.clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "app/export/number_format.h"
 #include "model/cinematica.h"
 #include "model/mecanism.h"
 #include "model/pozitie.h"
@@ -12,9 +13,6 @@
 #include "model/viteze.h"
 
 namespace {
-// Room for one row: every column at 24 characters and its comma.
-constexpr std::size_t ROW_BYTES = 2048;
-
 constexpr const char* COL_NAMES[COL_COUNT] = {
     "frame", "t", "dt", "teta", "tr", "teta_deg", "Ax", "Ay", "outcome", "delta", "Bx", "By",
     "Ix", "Iy", "Xx", "Xy", "teta2", "w1", "vA", "w2", "vB", "w3", "teta3", "tetamin",
@@ -69,15 +67,20 @@ struct Cells {
     std::size_t len = 0;
     bool overflow = false;
 
-    void raw(const char* text, bool first) {
+    // Appends a cell of n characters after its comma, keeping room for the terminating zero.
+    void raw(const char* text, std::size_t n, bool first) {
         if (overflow) return;
-        const int n = std::snprintf(buf + len, size - len, "%s%s", first ? "" : ",", text);
-        if (n < 0 || static_cast<std::size_t>(n) >= size - len) {
+        const std::size_t need = n + (first ? 0 : 1);
+        if (need >= size - len) {
             overflow = true;
             return;
         }
-        len += static_cast<std::size_t>(n);
+        if (!first) buf[len++] = ',';
+        std::memcpy(buf + len, text, n);
+        len += n;
+        buf[len] = '\0';
     }
+    void raw(const char* text, bool first) { raw(text, std::strlen(text), first); }
 };
 }  // namespace
 
@@ -197,31 +200,34 @@ int table_format(const Layout& layout, const TableRow& row, char* buf, std::size
     buf[0] = '\0';
     for (int i = 0; i < layout.count; ++i) {
         const Col col = layout.col[i];
-        char cell[40] = "";
+        char cell[NUMBER_CHARS];
+        std::size_t n = 0;
         if (col == Col::frame) {
-            std::snprintf(cell, sizeof cell, "%ld", row.frame);
+            n = format_integer(row.frame, cell);
         } else if (col == Col::run) {
-            std::snprintf(cell, sizeof cell, "%d", row.run);
+            n = format_integer(row.run, cell);
         } else if (col == Col::outcome) {
-            std::snprintf(cell, sizeof cell, "%s", row.outcome);
+            c.raw(row.outcome, i == 0);
+            continue;
         } else if (col == Col::branch) {
-            std::snprintf(cell, sizeof cell, "%s", row.branch);
+            c.raw(row.branch, i == 0);
+            continue;
         } else if (row.holds(col)) {
-            std::snprintf(cell, sizeof cell, "%.17g", row.get(col));
+            n = format_real(row.get(col), cell);
         }
-        c.raw(cell, i == 0);
+        c.raw(cell, n, i == 0);
     }
     return c.overflow ? -1 : static_cast<int>(c.len);
 }
 
 bool table_write_header(std::FILE* f, std::span<const HelpEntry> columns) {
-    char buf[ROW_BYTES];
+    char buf[TABLE_ROW_BYTES];
     const int n = table_header(columns, buf, sizeof buf);
     return n >= 0 && std::fprintf(f, "%s\n", buf) > 0;
 }
 
 bool table_write_row(std::FILE* f, const Layout& layout, const TableRow& row) {
-    char buf[ROW_BYTES];
+    char buf[TABLE_ROW_BYTES];
     const int n = table_format(layout, row, buf, sizeof buf);
     if (n < 0) return false;
     buf[n] = '\n';

@@ -62,6 +62,9 @@ void sweep_row(const Linkage& g, double n, double teta_deg, double w1, int run, 
 // Whether a column holds text (outcome, branch) rather than numbers.
 bool text_column(Col c);
 
+// Room for one row's text and its terminating zero: every column at 24 characters and its comma.
+inline constexpr std::size_t TABLE_ROW_BYTES = 2048;
+
 // The header line of a layout's columns, without the line end.
 int table_header(std::span<const HelpEntry> columns, char* buf, std::size_t size);
 // Formats a row (no line end) into buf: reals as "%.17g", empty where not held; returns the

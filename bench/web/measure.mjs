@@ -1,14 +1,22 @@
-// Measures the web page in headless Chromium: a frame's drawing in WebAssembly (bench/index.html,
-// the frame timing built for the browser), and the CPU use of Chromium's renderer processes
-// while the page runs the program at its default pace. Prints one line per figure.
-// Usage: node bench/web/measure.mjs WEB_DIR [SECONDS]
+// Measures the web page in headless Chromium against its peers, in rounds that interleave them:
+// a frame's drawing in WebAssembly (bench/index.html, the frame timing built for the browser)
+// next to the same timing run natively, and the CPU use of Chromium's renderer and GPU process
+// together while the page runs the program at its default pace next to a bare page that changes
+// a canvas every 20 ms, measured the same way. Prints one line per round and figure, then one
+// summary line per figure: its median, its spread and those of its peer and of the ratio.
+// Usage: node bench/web/measure.mjs WEB_DIR NATIVE_FRAME_TIMES [SECONDS [ROUNDS]]
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 
 import { startBrowser, waitUntil } from '../../tests/app/web/browser.mjs';
 
-const seconds = Number(process.argv[3] || 10);
 process.env.PATRULATER_WEB_DIR = process.argv[2] || 'build-web';
+const native = process.argv[3];
+const seconds = Number(process.argv[4] || 10);
+const rounds = Number(process.argv[5] || 3);
 const TICKS = 100;  // clock ticks per second of /proc/PID/stat on Linux
+const FRAMES = 20000;
+const TIMING_ROUNDS = 7;
 
 // CPU seconds used so far by each process of this profile's Chromium, by process id, with its
 // type (renderer, gpu-process, ...; the browser itself has none).
@@ -29,62 +37,96 @@ function processSeconds(profile) {
   return used;
 }
 
-const session = await startBrowser();
-try {
-  const bench = await session.open('bench/index.html?frames=20000&rounds=7');
-  await waitUntil(bench, 'the frame timing', () => /frame_ns=|error/.test(document.getElementById('out').textContent));
-  console.log('web ' + (await bench.textContent('#out')).trim().split('\n').pop());
-  await bench.close();
-
-  const page = await session.open();
-  await waitUntil(page, 'the dialogue', () => document.getElementById('console').textContent.includes('Dati'));
-  await page.keyboard.press('Enter');
-  await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics');
-  // The dialogue's pause and the first second are left out.
-  await page.waitForTimeout(2500);
+// Percent of one core used over `seconds` by the page's renderer (the renderer that worked
+// most; the others, an empty first tab, idle) and by the GPU process (the compositor, in
+// software here), once the page has settled.
+async function cpuOf(session, page) {
+  await page.waitForTimeout(2000);
   const before = processSeconds(session.profile);
-  const presents0 = await page.evaluate(() => patrulaterTest.presents());
   const t0 = Date.now();
   await page.waitForTimeout(seconds * 1000);
   const wall = (Date.now() - t0) / 1000;
   const after = processSeconds(session.profile);
-  const frames = (await page.evaluate(() => patrulaterTest.presents()) - presents0) / 2;
-  // The page's renderer is the renderer that worked most; the others (an empty first tab) idle.
   const percent = (type) => [...after].filter(([, p]) => p.type === type)
       .map(([pid, p]) => 100 * (p.seconds - (before.get(pid)?.seconds ?? 0)) / wall);
-  const renderers = percent('renderer');
-  console.log(`renderer_cpu=${Math.max(...renderers).toFixed(2)}% of one core over ${wall.toFixed(1)} s ` +
-      `(all renderers ${renderers.reduce((a, b) => a + b, 0).toFixed(2)}%, gpu process ` +
-      `${percent('gpu-process').reduce((a, b) => a + b, 0).toFixed(2)}%), ` +
-      `${(frames / wall).toFixed(1)} frames/s at the default pace`);
-  await page.keyboard.press('Escape');
-  await page.close();
+  const renderer = Math.max(0, ...percent('renderer'));
+  const gpu = percent('gpu-process').reduce((a, b) => a + b, 0);
+  return { renderer, gpu, both: renderer + gpu, wall };
+}
 
-  // The floor under the page's figure: a bare page that changes one row of a 640x350 canvas
-  // (desynchronized, as the page's) every 20 ms, and one that only wakes every 20 ms.
-  for (const put of [true, false]) {
+function frameNs(text) {
+  const m = /frame_ns=(\d+)/.exec(text);
+  if (!m) throw new Error(`no frame_ns in: ${text}`);
+  return Number(m[1]);
+}
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  const n = v.length;
+  return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+const spread = (values, digits = 2) => `${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)}`;
+
+const session = await startBrowser();
+const frames = { native: [], web: [], ratio: [] };
+const cost = { page: [], floor: [], ratio: [], pageRenderer: [], pageGpu: [], floorRenderer: [], floorGpu: [] };
+try {
+  for (let r = 1; r <= rounds; ++r) {
+    // The frame: natively, then in the browser, one after the other in each round.
+    const n = frameNs(execFileSync(native, [String(FRAMES), String(TIMING_ROUNDS)], { encoding: 'utf8' }));
+    const bench = await session.open(`bench/index.html?frames=${FRAMES}&rounds=${TIMING_ROUNDS}`);
+    await waitUntil(bench, 'the frame timing', () => /frame_ns=|error/.test(document.getElementById('out').textContent));
+    const w = frameNs(await bench.textContent('#out'));
+    await bench.close();
+    frames.native.push(n);
+    frames.web.push(w);
+    frames.ratio.push(w / n);
+    console.log(`round ${r} frame native ${n} ns, web ${w} ns, ratio ${(w / n).toFixed(2)}x`);
+
+    // The page at its default pace, past the dialogue.
+    const page = await session.open();
+    await waitUntil(page, 'the dialogue', () => document.getElementById('console').textContent.includes('Dati'));
+    await page.keyboard.press('Enter');
+    await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics');
+    await page.waitForTimeout(500);
+    const presents0 = await page.evaluate(() => patrulaterTest.presents());
+    const p = await cpuOf(session, page);
+    const fps = (await page.evaluate(() => patrulaterTest.presents()) - presents0) / 2 / (p.wall + 2);
+    await page.keyboard.press('Escape');
+    await page.close();
+
+    // The floor: a bare page that changes one row of a 640x350 canvas (desynchronized, as the
+    // page's) every 20 ms.
     const floor = await session.open();
     await floor.setContent(`<canvas id="c" width="640" height="350"></canvas><script>
       const context = document.getElementById('c').getContext('2d', { alpha: false, desynchronized: true });
       const row = new ImageData(640, 1);
       let n = 0;
       (function tick() {
-        if (${put}) { row.data[(4 * n++) % row.data.length] ^= 255; context.putImageData(row, 0, n % 350); }
+        row.data[(4 * n++) % row.data.length] ^= 255;
+        context.putImageData(row, 0, n % 350);
         setTimeout(tick, 20);
       })();
     </script>`);
-    await floor.waitForTimeout(2000);
-    const b = processSeconds(session.profile);
-    const t = Date.now();
-    await floor.waitForTimeout(seconds * 1000);
-    const w = (Date.now() - t) / 1000;
-    const a = processSeconds(session.profile);
-    const most = Math.max(...[...a].filter(([, p]) => p.type === 'renderer')
-        .map(([pid, p]) => 100 * (p.seconds - (b.get(pid)?.seconds ?? 0)) / w));
-    console.log(`floor_${put ? 'canvas' : 'timer'}=${most.toFixed(2)}% of one core: a bare page that ` +
-        (put ? 'changes a canvas every 20 ms' : 'wakes every 20 ms'));
+    const f = await cpuOf(session, floor);
     await floor.close();
+    cost.page.push(p.both);
+    cost.floor.push(f.both);
+    cost.ratio.push(p.both / f.both);
+    cost.pageRenderer.push(p.renderer);
+    cost.pageGpu.push(p.gpu);
+    cost.floorRenderer.push(f.renderer);
+    cost.floorGpu.push(f.gpu);
+    console.log(`round ${r} cpu page ${p.both.toFixed(2)}% (renderer ${p.renderer.toFixed(2)}%, gpu ${p.gpu.toFixed(2)}%, ` +
+        `${fps.toFixed(1)} frames/s), bare canvas ${f.both.toFixed(2)}% (renderer ${f.renderer.toFixed(2)}%, ` +
+        `gpu ${f.gpu.toFixed(2)}%), ratio ${(p.both / f.both).toFixed(2)}x`);
   }
 } finally {
   await session.close();
 }
+console.log(`summary frame web_ns=${median(frames.web)} (${spread(frames.web, 0)}) native_ns=${median(frames.native)} ` +
+    `(${spread(frames.native, 0)}) ratio=${median(frames.ratio).toFixed(2)} (${spread(frames.ratio)}) rounds=${rounds}`);
+console.log(`summary cpu page=${median(cost.page).toFixed(2)} (${spread(cost.page)}) floor=${median(cost.floor).toFixed(2)} ` +
+    `(${spread(cost.floor)}) ratio=${median(cost.ratio).toFixed(2)} (${spread(cost.ratio)}) ` +
+    `page_renderer=${median(cost.pageRenderer).toFixed(2)} page_gpu=${median(cost.pageGpu).toFixed(2)} ` +
+    `floor_renderer=${median(cost.floorRenderer).toFixed(2)} floor_gpu=${median(cost.floorGpu).toFixed(2)} rounds=${rounds}`);

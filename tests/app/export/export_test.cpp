@@ -573,6 +573,36 @@ TEST(Export, FramesPlacedAndUndoneLeaveTheDirectoryAsItWas) {
     }
 }
 
+// Enough frames replacing a directory's old ones that the replaced files are removed on several
+// threads: the directory then holds the new frames and its other files, nothing hidden.
+TEST(Export, ManyFramesReplacingOldOnesLeaveOnlyTheNewOnes) {
+    ScratchDir dir;
+    const std::string d = dir.file("d");
+    constexpr long FRAMES = 1000;
+    ASSERT_EQ(std::system(("mkdir " + sh_quote(d) + " && echo KEEP >" + sh_quote(d + "/notes.txt")).c_str()), 0);
+    for (long f = 1; f <= FRAMES; ++f) {
+        char name[40];
+        ASSERT_TRUE(png_frame_name(f, name, sizeof name));
+        std::FILE* out = std::fopen((d + "/" + name).c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("OLD\n", out);
+        std::fclose(out);
+    }
+    FrameDir frames;
+    ASSERT_TRUE(frames.open(d, FRAMES)) << frames.error();
+    const std::uint8_t bytes[] = {'n', 'e', 'w'};
+    for (long f = 1; f <= FRAMES; ++f) ASSERT_TRUE(frames.write_encoded(bytes, sizeof bytes, f)) << frames.error();
+    ASSERT_TRUE(frames.commit()) << frames.error();
+    std::map<std::string, std::string> want = {{"d/", ""}, {"d/notes.txt", "KEEP\n"}};
+    for (long f = 1; f <= FRAMES; ++f) {
+        char name[40];
+        png_frame_name(f, name, sizeof name);
+        want[std::string("d/") + name] = "new";
+    }
+    EXPECT_TRUE(contents(dir.path()) == want) << "the directory differs from the new frames and notes.txt";
+    EXPECT_EQ(temp_files::live(), 0u);
+}
+
 TEST(Export, RefusedNAndEscape) {
     ScratchDir dir;
     ExportOptions o = options("-1", 50, 50, "");

@@ -56,12 +56,13 @@ TEST(Options, EveryOptionTakesItsValue) {
     }
 }
 
-// The encoder threads: the cores this process may use unless --jobs says otherwise.
+// The encoder threads: the cores this process may use, at most those that still gain, unless
+// --jobs says otherwise.
 TEST(Options, JobsDefaultToTheCores) {
     ExportOptions o;
     std::string msg;
     ASSERT_EQ(parse({}, o, msg), ParseResult::run);
-    EXPECT_EQ(o.jobs, std::min(available_cores(), static_cast<int>(MAX_JOBS)));
+    EXPECT_EQ(o.jobs, std::min(available_cores(), POOL_GAINFUL_JOBS));
     ASSERT_EQ(parse({"--png", "p", "--jobs", "3"}, o, msg), ParseResult::run) << msg;
     EXPECT_EQ(o.jobs, 3);
     ASSERT_EQ(parse({"--jobs=1"}, o, msg), ParseResult::run) << msg;

@@ -361,6 +361,31 @@ std::vector<std::string> files_in(const std::string& dir) {
 
 // Frames dropped while the encoder threads still hold them: the files those threads wrote, not
 // yet on the directory's list, go with the encoders; those on the list go with the directory.
+// The encoders a pool runs: as many as asked up to those that still gain, and beyond them only
+// as many as keep the pictures in the slots within the bound, whatever --jobs asks.
+TEST(EncodePool, EncodersForManyJobsKeepThePicturesBounded) {
+    const long long page = static_cast<long long>(SCREEN_W) * SCREEN_H;
+    for (int scale = 1; scale <= 4; ++scale) {
+        const long long pixels = page * scale * scale;
+        for (int per_job : {2, 8}) {
+            for (int jobs = 1; jobs <= 64; ++jobs) {
+                const int n = pool_jobs(jobs, per_job, pixels);
+                SCOPED_TRACE("scale " + std::to_string(scale) + ", " + std::to_string(per_job) + " slots a job, --jobs " +
+                             std::to_string(jobs) + ": " + std::to_string(n) + " encoders");
+                EXPECT_LE(n, jobs);
+                EXPECT_GE(n, std::min(jobs, POOL_GAINFUL_JOBS));
+                if (n > POOL_GAINFUL_JOBS) {
+                    EXPECT_LE(n * per_job * pixels, POOL_PICTURE_PIXELS);
+                }
+                // Small pictures are not held back while they fit.
+                if (jobs * per_job * pixels <= POOL_PICTURE_PIXELS) {
+                    EXPECT_EQ(n, jobs);
+                }
+            }
+        }
+    }
+}
+
 TEST(PngFrames, AbortRemovesTheFilesOfFramesStillWithTheEncoders) {
     auto page = std::make_unique<Page>();
     for (int y = 0; y < SCREEN_H; ++y) page->px[y][(y * 3) % SCREEN_W] = static_cast<std::uint8_t>(1 + y % 15);
