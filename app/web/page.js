@@ -1,8 +1,8 @@
 // The page around the program: the screen's scale, the console's size, the keyboard, the
 // program's mode, its end and its start again, the replay mode, the program's loading and the
-// test hook (the program reads the page's address itself). Loaded after words.js and before controls.js (the buttons, the
-// legend and where they go) and patrulater.js, which the build makes from the program and the
-// web backend (platform/backend_web.*).
+// test hook (the program reads the page's address itself). Loaded after words.js and before
+// controls.js (the buttons, the legend and where they go) and patrulater.js, which the build
+// makes from the program and the web backend (platform/backend_web.*).
 'use strict';
 
 const SCREEN_W = 640;
