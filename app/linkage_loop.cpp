@@ -28,6 +28,13 @@ constexpr double SPEED_STEP = 1.25; // [ and ] divide and multiply the crank spe
 constexpr const char* SPEED_ROW = "Apasati [/] pentru a modifica viteza (w1=%.2f rad/sec) ";
 constexpr const char* PAGE_ROW = "Apasati PageUp/PgDn pentru a modifica MAX_FPS-ul (frames/sec)";
 
+SpeedHook speed_hook = nullptr;
+void* speed_hook_ctx = nullptr;
+
+void speed_changed(double w1) {
+    if (speed_hook != nullptr) speed_hook(speed_hook_ctx, w1);
+}
+
 // The view fitted to the linkage: both reach circles and C's curve on both branches, since the
 // swing and the change points take the motion from one to the other.
 double fit(const ProgramSettings& p) { return fit_view(scene_box(p.g, p.coupler, true), window_view_left()); }
@@ -61,9 +68,11 @@ void apply_key(LoopState& s) {
         break;
     case '[':
         s.w1 = std::copysign(std::max(MIN_WINDOW_W1, std::fabs(s.w1) / SPEED_STEP), s.w1);
+        speed_changed(s.w1);
         break;
     case ']':
         s.w1 = std::copysign(std::min(MAX_WINDOW_W1, std::fabs(s.w1) * SPEED_STEP), s.w1);
+        speed_changed(s.w1);
         break;
     case 'r':
         restart(s);
@@ -116,6 +125,11 @@ double crank_step(double w1, double dt) {
 }
 
 int window_view_left() { return PANEL_X + textwidth(PAGE_ROW) + 4; }
+
+void set_speed_hook(SpeedHook hook, void* ctx) {
+    speed_hook = hook;
+    speed_hook_ctx = ctx;
+}
 
 void linkage_loop_begin(LoopState& s) {
     s.w1 = program_settings.w1;

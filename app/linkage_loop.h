@@ -18,3 +18,8 @@ double crank_step(double w1, double dt);
 
 // The left edge of the view: right of the widest row of the panel's head.
 int window_view_left();
+
+// Told the crank speed each time [ or ] changes it (rad/s, signed), so that a page's address can
+// follow it; nullptr stops it. The caller's: the program's start leaves it as it is.
+using SpeedHook = void (*)(void* ctx, double w1);
+void set_speed_hook(SpeedHook hook, void* ctx);

@@ -94,10 +94,11 @@ foldButton.addEventListener('click', () => {
   layout();
 });
 
-// The address: what is on screen, so that a reload or a copied link opens it again.
+// The address: what is on screen, so that a reload or a copied link opens it again; the commas
+// between the lengths stay commas, to read.
 function setAddress() {
   if (Module.replaying) return;
-  const query = pageParams.toString();
+  const query = pageParams.toString().replace(/%2C/g, ',');
   history.replaceState(history.state, '', location.pathname + (query ? '?' + query : '') + location.hash);
 }
 
@@ -125,21 +126,46 @@ function showControlWords() {
     } else {
       url.searchParams.delete('lang');
     }
-    link.href = url.search;
+    link.href = url.search.replace(/%2C/g, ',');
     link.textContent = link.dataset[language];
   }
 }
 
-// N follows the program: the dialogue's value, then [ and ]. Checked a few times a second,
+// What is on screen goes into the address: for the N family, N from the dialogue's value on,
+// with [ and ], and no linkage of the user's own; in the mode of that linkage, its lengths as
+// the address gave them and the crank speed as [ and ] change it. Checked a few times a second,
 // which costs nothing next to a frame.
 const ADDRESS_CHECK_MS = 250;
+const LINKAGE_KEYS = ['lengths', 'coupler', 'branch', 'w1'];
 setInterval(() => {
   if (Module.replaying || !Module.calledRun || document.body.dataset.mode !== 'graphics') return;
-  const n = String(Module._web_n());
-  if (pageParams.get('N') === n) return;
-  pageParams.set('N', n);
-  setAddress();
+  let changed = false;
+  const put = (key, value) => {
+    if (pageParams.get(key) === value) return;
+    pageParams.set(key, value);
+    changed = true;
+  };
+  if (document.body.dataset.program === 'linkage') {
+    const w1 = Module._web_w1();
+    if (w1 !== 0) put('w1', String(w1));
+  } else {
+    for (const key of LINKAGE_KEYS) {
+      if (!pageParams.has(key)) continue;
+      pageParams.delete(key);
+      changed = true;
+    }
+    put('N', String(Module._web_n()));
+  }
+  if (changed) setAddress();
 }, ADDRESS_CHECK_MS);
+
+// The key bar's [ and ] say what they change: N, or the crank speed of the user's own linkage.
+function showProgramMode() {
+  const linkage = document.body.dataset.program === 'linkage';
+  document.querySelector('#keys [data-key="["]').dataset.wordTitle = linkage ? 'keySlower' : 'keyDown';
+  document.querySelector('#keys [data-key="]"]').dataset.wordTitle = linkage ? 'keyFaster' : 'keyUp';
+  showControlWords();
+}
 
 // The link to what is on screen goes to the clipboard; where the browser refuses (a page
 // served to the room's network is not a secure context), it is shown to copy by hand.

@@ -32,7 +32,8 @@ function examplesHtml(examples) {
   const items = examples.map((e) => {
     const query = new URLSearchParams({ lengths: e.lengths.join(','), coupler: e.coupler.join(','),
       branch: e.branch });
-    return `<li><a href="?${escape(query.toString())}" data-example="${e.id}" data-en="${escape(e.en)}" ` +
+    // The commas between the numbers stay commas, to read in the address.
+    return `<li><a href="?${escape(query.toString().replace(/%2C/g, ','))}" data-example="${e.id}" data-en="${escape(e.en)}" ` +
         `data-ro="${escape(e.ro)}">${escape(e.en)}</a></li>`;
   });
   return ['<ul>', ...items, '</ul>'].join('\n');

@@ -1,8 +1,8 @@
 // The page around the program: the screen's scale, the console's size, the keyboard, the
-// program's end and its start again, the replay mode, N from the page's address, the program's
-// loading and the test hook. Loaded after words.js and before controls.js (the buttons, the
-// legend and where they go) and patrulater.js, which the build makes from the program and the
-// web backend (platform/backend_web.*).
+// program's mode, its end and its start again, the replay mode, the program's loading and the
+// test hook (the program reads the page's address itself). Loaded after words.js and before
+// controls.js (the buttons, the legend and where they go) and patrulater.js, which the build
+// makes from the program and the web backend (platform/backend_web.*).
 'use strict';
 
 const SCREEN_W = 640;
@@ -12,9 +12,6 @@ const CONSOLE_ROWS = 25;
 // The console is drawn at least this large and scaled down, so that a browser's smallest font
 // size never makes its text taller than its rows.
 const CONSOLE_MIN_FONT = 12;
-// An N in the address is typed into the dialogue: printable characters, fewer than the key
-// bytes that the program keeps waiting.
-const ADDRESS_N = /^[\x20-\x7e]{1,40}$/;
 
 const box = document.getElementById('box');
 const frame = document.getElementById('frame');
@@ -107,14 +104,6 @@ function focusScreen() {
   box.focus({ preventScroll: true });
 }
 
-// An N given in the address, typed into the dialogue once the program waits in it.
-function typeAddressN() {
-  const n = pageParams.get('N');
-  if (n === null || !ADDRESS_N.test(n)) return;
-  for (const c of n) sendKey(c);
-  sendKey('Enter');
-}
-
 var Module = {
   arguments: pageParams.has('replay')
       ? ['--replay', pageParams.get('N') || '2', pageParams.get('frames') || '300',
@@ -127,11 +116,20 @@ var Module = {
     setStatus(Module.replaying ? 'replaying' : 'running');
     focusScreen();
     programStarted();
-    // The program runs to its first wait once this returns.
-    if (!Module.replaying) setTimeout(typeAddressN, 0);
   },
   onAbort: (what) => {
     setStatus('aborted', String(what));
+  },
+
+  // The program starts: the N family (its dialogue first) or a linkage of the user's own, as
+  // the program read it from the address (controls.js follows it there).
+  programMode: (linkage) => {
+    if (linkage) {
+      document.body.dataset.program = 'linkage';
+    } else {
+      delete document.body.dataset.program;
+    }
+    showProgramMode();
   },
 
   // The program ended with this status (the backend waits until startAgain is called).
@@ -188,6 +186,8 @@ function pageBytes(pointer) {
 }
 window.patrulaterTest = {
   n: () => Module._web_n(),
+  w1: () => Module._web_w1(),
+  rows: () => Module.UTF8ToString(Module._web_test_rows()).split('\n'),
   zoom: () => Module._web_test_zoom(),
   btext: () => Module._web_test_btext(),
   frameDelay: () => Module._web_test_frame_delay(),

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "app/program.h"
+#include "app/linkage_loop.h"
 #include "app/program_options.h"
 #include "app/start_state.h"
 #include "render/ecran.h"
@@ -163,7 +164,14 @@ TEST_F(Mode, BracketsChangeTheSpeedAndPlusMinusTheZoomByTheirFactors) {
     EXPECT_DOUBLE_EQ(zoom, fitted) << "R fits the zoom again";
     EXPECT_DOUBLE_EQ(s.w1, 1.6) << "and keeps the speed";
     // Many ] never take a frame's step beyond pi/8: no overspeed guard in this mode.
+    std::vector<double> told;
+    const double slow = s.w1;
+    set_speed_hook([](void* ctx, double w1) { static_cast<std::vector<double>*>(ctx)->push_back(w1); }, &told);
     for (int i = 0; i < 40; ++i) frame("]");
+    set_speed_hook(nullptr, nullptr);
+    ASSERT_EQ(told.size(), 40u) << "the speed hook hears every ]";
+    EXPECT_EQ(told.front(), slow * 1.25);
+    EXPECT_EQ(told.back(), s.w1);
     const double before = s.teta;
     frame();
     EXPECT_LE(std::fabs(s.teta - before), 0.39269908169872414 + 1e-12);

@@ -1,8 +1,9 @@
 // The page's address follows what is on screen: N from the address is typed into the dialogue,
 // the dialogue's N and [ ] write it back, a reload or the copied link opens the same N (and the
-// language), and the replay mode keeps its own N. The named examples: the menu waits for a
+// language), and the replay mode keeps its own N. The named examples: the menu shows with a
 // program that reads lengths, and each example is the linkage its name says (Grashof's rule;
-// the straight-line linkages trace their straight lines on the branch given).
+// the straight-line linkages trace their straight lines on the branch given). The linkages
+// themselves on the page: linkage.test.mjs.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -58,8 +59,8 @@ test('N in the address, a reload and a copied link', async () => {
   await copy.keyboard.press('Escape');
   await waitForExit(copy, 0);
 
-  // The dialogue's own N goes into the address too, and an N that cannot be typed is left out.
-  const typed = await session.open(DESKTOP, '?N=%00');
+  // The dialogue's own N goes into the address too.
+  const typed = await session.open(DESKTOP);
   await waitForConsole(typed, 'Dati un nou N');
   await typed.keyboard.type('6');
   await typed.keyboard.press('Enter');
@@ -132,15 +133,15 @@ test('the named examples are the linkages they are named for', async () => {
     assert.ok(Math.max(...xs) - Math.min(...xs) > run, `${id}: along a run of more than ${run}`);
   }
 
-  // The menu is the table, and it stays hidden until the program reads lengths.
+  // The menu is the table, and it shows once the program reads lengths.
   const page = await session.open(DESKTOP);
   await waitForConsole(page, 'Dati un nou N');
   const links = await page.evaluate(() => [...document.querySelectorAll('#examples a')].map((a) => ({
     id: a.dataset.example, name: a.textContent, query: Object.fromEntries(new URL(a.href).searchParams) })));
   assert.deepEqual(links, EXAMPLES.map((e) => ({ id: e.id, name: e.en,
     query: { lengths: e.lengths.join(','), coupler: e.coupler.join(','), branch: e.branch } })));
-  const takesLengths = await page.evaluate(() => typeof Module._web_takes_lengths === 'function');
-  assert.equal(await page.isVisible('#examples'), takesLengths, 'the menu shows when the program reads lengths');
+  assert.equal(await page.evaluate(() => Module._web_takes_lengths()), 1);
+  assert.ok(await page.isVisible('#examples'), 'the menu shows when the program reads lengths');
   await page.context().close();
   assert.deepEqual(session.errors, []);
 });
