@@ -53,18 +53,13 @@ void restart(LoopState& s) {
 }
 
 void apply_key(LoopState& s) {
-    switch (read_key(s)) {
+    const signed char key = read_key(s);
+    switch (key) {
     case '+':
         zoom = zoom * ZOOM_STEP;
         break;
     case '-':
         zoom = std::max(s.fitted_zoom * MIN_ZOOM_PART, zoom / ZOOM_STEP);
-        break;
-    case static_cast<signed char>(EXT_PAGE_UP):
-        s.delay_ms = max(0, s.delay_ms - 10);
-        break;
-    case static_cast<signed char>(EXT_PAGE_DOWN):
-        s.delay_ms = s.delay_ms + 10;
         break;
     case '[':
         s.w1 = std::copysign(std::max(MIN_WINDOW_W1, std::fabs(s.w1) / SPEED_STEP), s.w1);
@@ -77,14 +72,8 @@ void apply_key(LoopState& s) {
     case 'r':
         restart(s);
         break;
-    case 'p':
-        getch();
-        s.frames = 20;
-        break;
-    case 't':
-        btext = btext == 0 ? 1 : 0;
-        break;
     default:
+        apply_frame_key(s, key);
         break;
     }
 }

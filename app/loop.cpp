@@ -41,20 +41,35 @@ signed char read_key(LoopState& s) {
     return key;
 }
 
+bool apply_frame_key(LoopState& s, signed char key) {
+    switch (key) {
+    case static_cast<signed char>(EXT_PAGE_UP):
+        s.delay_ms = max(0, s.delay_ms - 10);
+        return true;
+    case static_cast<signed char>(EXT_PAGE_DOWN):
+        s.delay_ms = s.delay_ms + 10;
+        return true;
+    case 'p':
+        getch();
+        s.frames = 20;
+        return true;
+    case 't':
+        btext = btext == 0 ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 void apply_key(LoopState& s) {
-    switch (read_key(s)) {
+    const signed char key = read_key(s);
+    switch (key) {
     case '+':
         zoom = zoom + 10;
         break;
     case '-':
         zoom = max(30, zoom - 10);
-        break;
-    case static_cast<signed char>(EXT_PAGE_UP):
-        s.delay_ms = max(0, s.delay_ms - 10);
-        break;
-    case static_cast<signed char>(EXT_PAGE_DOWN):
-        s.delay_ms = s.delay_ms + 10;
         break;
     case '[':
         N = max(1, N - 1);
@@ -67,14 +82,8 @@ void apply_key(LoopState& s) {
     case 'r':
         reset(s.t, s.teta, tetamin, tetamax);
         break;
-    case 'p':
-        getch();
-        s.frames = 20;
-        break;
-    case 't':
-        btext = btext == 0 ? 1 : 0;
-        break;
     default:
+        apply_frame_key(s, key);
         break;
     }
 }

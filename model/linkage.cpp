@@ -3,30 +3,9 @@
 
 #include "model/mecanism.h"
 
-Linkage linkage_of_n(double n) {
-    Linkage g;
-    // The same expressions as init_calcule, so that the lengths are the same doubles.
-    g.l1 = 0.5;
-    g.l2 = n / 5 + 0.5;
-    g.l3 = n / 10 + 0.6;
-    g.d = 0.6;
-    g.p = g.l2;
-    g.q = 0;
-    return g;
-}
-
-Linkage current_linkage() {
-    Linkage g;
-    g.l1 = l1;
-    g.l2 = l2;
-    g.l3 = l3;
-    g.d = d;
-    g.p = l2;
-    g.q = 0;
-    return g;
-}
-
-Linkage linkage_of_lengths(double crank, double coupler, double rocker, double frame, Branch branch) {
+namespace {
+// The four lengths with C = B, on the open branch with the program's own solver.
+Linkage with_lengths(double crank, double coupler, double rocker, double frame) {
     Linkage g;
     g.l1 = crank;
     g.l2 = coupler;
@@ -34,6 +13,17 @@ Linkage linkage_of_lengths(double crank, double coupler, double rocker, double f
     g.d = frame;
     g.p = coupler;
     g.q = 0;
+    return g;
+}
+}  // namespace
+
+// The same expressions as init_calcule, so that the lengths are the same doubles.
+Linkage linkage_of_n(double n) { return with_lengths(0.5, n / 5 + 0.5, n / 10 + 0.6, 0.6); }
+
+Linkage current_linkage() { return with_lengths(l1, l2, l3, d); }
+
+Linkage linkage_of_lengths(double crank, double coupler, double rocker, double frame, Branch branch) {
+    Linkage g = with_lengths(crank, coupler, rocker, frame);
     g.branch = branch;
     g.solver = Solver::general;
     return g;

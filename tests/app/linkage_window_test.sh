@@ -15,14 +15,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/err" >&2 2>/dev/null || true; exit 1; }
 
-# Xvfb picks a free display itself and writes its number once it accepts connections, so that
-# tests starting servers at the same time never take one display twice.
-Xvfb -displayfd 3 -screen 0 1400x800x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$XPID" 2>/dev/null || break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISP=":$(head -n1 "$work/display")"
-xdpyinfo -display "$DISP" >/dev/null 2>&1 || fail "Xvfb did not start on $DISP"
+# shellcheck source=x_display.sh
+. "$(dirname "$0")/x_display.sh"
+start_xvfb 1400x800x24
 
 # 1. A bad value: the export's message, status 2, and no window.
 st=0
@@ -36,15 +31,6 @@ st=0
 [ "$st" = 2 ] || fail "fast crank: expected status 2, got $st"
 grep -qF "bad value '4' for --w1" "$work/err" || fail "fast crank: no message"
 
-window_id() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(DISPLAY=$DISP xdotool search --name '^patrulater$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "window never appeared"
-    echo "$wid"
-}
 # Whether the window shows the palette colour given as #RRGGBB.
 shows() {
     DISPLAY=$DISP import -window "$1" "$work/shot.png"

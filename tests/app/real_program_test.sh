@@ -15,14 +15,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- pane:" >&2; pane >&2 || true; exit 1; }
 
-# Xvfb picks a free display itself and writes its number once it accepts connections, so that
-# tests starting servers at the same time never take one display twice.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$XPID" 2>/dev/null || break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISP=":$(head -n1 "$work/display")"
-xdpyinfo -display "$DISP" >/dev/null 2>&1 || fail "Xvfb did not start on $DISP"
+# shellcheck source=x_display.sh
+. "$(dirname "$0")/x_display.sh"
+start_xvfb 1280x1024x24
 
 pane() { tmux -S "$sock" capture-pane -p -t run; }
 wait_pane() {  # text, seconds
@@ -65,15 +60,6 @@ shell_settled() {
     tmux -S "$sock" send-keys -t run Enter
     for _ in $(seq 100); do [ -e "$work/settled" ] && return 0; sleep 0.1; done
     fail "the shell never ran a command after the program"
-}
-window_id() {
-    local wid=""
-    for _ in $(seq 100); do
-        wid=$(DISPLAY=$DISP xdotool search --name '^patrulater$' 2>/dev/null | head -1) && [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "window never appeared"
-    echo "$wid"
 }
 # Whether the panel's rows 1 and 2 (light red help, gone with the panel off) are on screen.
 panel_on() {

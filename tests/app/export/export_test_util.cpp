@@ -15,6 +15,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "app/export/export.h"
+
 namespace export_test {
 
 ScratchDir::ScratchDir() {
@@ -280,6 +284,20 @@ std::string sh_quote(const std::string& s) {
             q += c;
     }
     return q + "'";
+}
+
+SweepTable run_sweep(ExportOptions o) {
+    ScratchDir dir;
+    o.csv_path = dir.file("s.csv");
+    const ExportResult r = run_export(o, false);
+    EXPECT_EQ(r.status, 0) << r.message;
+    SweepTable t;
+    const auto text = lines(read_file(o.csv_path));
+    if (text.empty()) return t;
+    t.header = split_csv(text[0]);
+    for (std::size_t i = 0; i < t.header.size(); ++i) t.col[t.header[i]] = i;
+    for (std::size_t i = 1; i < text.size(); ++i) t.rows.push_back(split_csv(text[i]));
+    return t;
 }
 
 }  // namespace export_test

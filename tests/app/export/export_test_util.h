@@ -5,9 +5,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/export/options.h"
 #include "platform/graphics.h"
 
 namespace export_test {
@@ -79,5 +82,19 @@ int run_command(const std::string& command, std::string* out, std::string* err);
 std::string tool();
 // Quotes a word for the shell.
 std::string sh_quote(const std::string& s);
+
+// A sweep's CSV read back: its header, its rows of cells, and each column's place by name.
+struct SweepTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+    std::map<std::string, std::size_t> col;
+    const std::string& cell(std::size_t row, const std::string& name) const { return rows[row][col.at(name)]; }
+    double real(std::size_t row, const std::string& name) const {
+        return std::strtod(cell(row, name).c_str(), nullptr);
+    }
+};
+
+// Runs the export with o, its CSV into a scratch file, expecting status 0, and reads the CSV.
+SweepTable run_sweep(ExportOptions o);
 
 }  // namespace export_test

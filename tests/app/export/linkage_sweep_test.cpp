@@ -22,29 +22,7 @@
 using namespace export_test;
 
 namespace {
-struct Table {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
-    std::map<std::string, std::size_t> col;
-    const std::string& cell(std::size_t row, const std::string& name) const { return rows[row][col.at(name)]; }
-    double real(std::size_t row, const std::string& name) const {
-        return std::strtod(cell(row, name).c_str(), nullptr);
-    }
-};
-
-Table run_sweep(ExportOptions o) {
-    ScratchDir dir;
-    o.csv_path = dir.file("s.csv");
-    const ExportResult r = run_export(o, false);
-    EXPECT_EQ(r.status, 0) << r.message;
-    Table t;
-    const auto text = lines(read_file(o.csv_path));
-    if (text.empty()) return t;
-    t.header = split_csv(text[0]);
-    for (std::size_t i = 0; i < t.header.size(); ++i) t.col[t.header[i]] = i;
-    for (std::size_t i = 1; i < text.size(); ++i) t.rows.push_back(split_csv(text[i]));
-    return t;
-}
+using Table = SweepTable;
 
 constexpr double PI = std::numbers::pi;
 // How near a limit the solvers' rounding, divided by the sine that vanishes there, outgrows

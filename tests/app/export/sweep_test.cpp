@@ -19,30 +19,14 @@
 using namespace export_test;
 
 namespace {
-struct Table {
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
-    std::map<std::string, std::size_t> col;
-    const std::string& cell(std::size_t row, const char* name) const { return rows[row][col.at(name)]; }
-    double real(std::size_t row, const char* name) const { return std::strtod(cell(row, name).c_str(), nullptr); }
-};
+using Table = SweepTable;
 
 Table sweep(const std::vector<std::string>& n, double step, double w1) {
-    ScratchDir dir;
     ExportOptions o;
     o.n_texts = n;
     o.sweep = step;
     o.w1 = w1;
-    o.csv_path = dir.file("s.csv");
-    const ExportResult r = run_export(o, false);
-    EXPECT_EQ(r.status, 0) << r.message;
-    Table t;
-    const auto text = lines(read_file(o.csv_path));
-    if (text.empty()) return t;
-    t.header = split_csv(text[0]);
-    for (std::size_t i = 0; i < t.header.size(); ++i) t.col[t.header[i]] = i;
-    for (std::size_t i = 1; i < text.size(); ++i) t.rows.push_back(split_csv(text[i]));
-    return t;
+    return run_sweep(o);
 }
 }  // namespace
 
