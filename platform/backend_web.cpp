@@ -10,7 +10,6 @@
 #include <ctime>
 
 #include "platform/key_ring.h"
-#include "platform/present.h"
 #include "platform/text_screen.h"
 #include "platform/web_keys.h"
 
@@ -38,10 +37,10 @@ struct Web {
     bool ended = false;  // between the end of a run and the next start: keys are the browser's
     bool open = false;   // the canvas shows the picture
     Page shown;          // the page last presented
-    bool shown_new = false;  // presented since the canvas was last drawn
-    Page drawn;          // what the canvas shows
-    bool have_drawn = false;
-    std::uint32_t rgba[SCREEN_H][SCREEN_W];  // the canvas's pixels, red first in memory
+    bool converted = false;  // rgba holds shown (else the next present converts it whole)
+    std::uint32_t rgba[SCREEN_H][SCREEN_W];  // shown as the canvas's pixels, red first in memory
+    // The part of rgba that the canvas does not show yet (none when x1 < x0).
+    int x0 = SCREEN_W, x1 = -1, y0 = SCREEN_H, y1 = -1;
     // For the page's test hook: presents so far, the last pause of a frame, a key being awaited.
     long presents = 0;
     unsigned frame_delay = 0;
@@ -60,34 +59,76 @@ std::uint32_t rgba_of(int index) {
     return v;
 }
 
-// Draws onto the canvas what the shown page changed since the canvas was last drawn: from one
-// frame to the next most of the picture stays, so only the changed part of each row is
-// converted, and one rectangle around all of them is handed to the canvas.
-void draw_canvas() {
-    if (!web.open || !web.shown_new) return;
-    web.shown_new = false;
-    int x0 = SCREEN_W;
-    int x1 = -1;
-    int y0 = SCREEN_H;
-    int y1 = -1;
+// Whether bytes at .. at + n - 1 of two rows differ, eight at a time.
+template <int n>
+bool bytes_differ(const std::uint8_t* a, const std::uint8_t* b, int at) {
+    std::uint64_t d = 0;
+    for (int i = 0; i < n; i += 8) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, a + at + i, sizeof u);
+        std::memcpy(&v, b + at + i, sizeof v);
+        d |= u ^ v;
+    }
+    return d != 0;
+}
+
+// The first and last column in which two page rows differ; false when the rows are equal. The
+// rows are compared in words (the C library's memcmp goes a byte at a time in WebAssembly), and
+// most rows are equal, so the scan goes by blocks of four words.
+bool row_changed(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    constexpr int BLOCK = 32;
+    static_assert(SCREEN_W % BLOCK == 0, "whole blocks in a row");
+    int lo = 0;
+    while (lo < SCREEN_W && !bytes_differ<BLOCK>(a, b, lo)) lo += BLOCK;
+    if (lo == SCREEN_W) return false;
+    int hi = SCREEN_W - BLOCK;
+    while (!bytes_differ<BLOCK>(a, b, hi)) hi -= BLOCK;
+    while (a[lo] == b[lo]) ++lo;
+    hi += BLOCK - 1;
+    while (a[hi] == b[hi]) --hi;
+    first = lo;
+    last = hi;
+    return true;
+}
+
+// Columns first .. last of row y of rgba are new to the canvas.
+void mark_dirty(int y, int first, int last) {
+    if (first < web.x0) web.x0 = first;
+    if (last > web.x1) web.x1 = last;
+    if (y < web.y0) web.y0 = y;
+    if (y > web.y1) web.y1 = y;
+}
+
+// Brings shown and rgba up to a presented page: from one frame to the next most of the picture
+// stays, so only the changed part of each row is converted and kept for the canvas.
+void take_page(const Page& page) {
     std::uint32_t table[16];
     for (int i = 0; i < 16; ++i) table[i] = rgba_of(i);
     for (int y = 0; y < SCREEN_H; ++y) {
         int first = 0;
         int last = SCREEN_W - 1;
-        if (web.have_drawn && !changed_span(web.drawn.px[y], web.shown.px[y], first, last)) continue;
-        const std::uint8_t* in = web.shown.px[y];
+        if (web.converted && !row_changed(web.shown.px[y], page.px[y], first, last)) continue;
+        const std::uint8_t* in = page.px[y];
         std::uint32_t* out = web.rgba[y];
         for (int x = first; x <= last; ++x) out[x] = table[in[x] & 15];
-        std::memcpy(&web.drawn.px[y][first], &in[first], static_cast<std::size_t>(last - first + 1));
-        if (first < x0) x0 = first;
-        if (last > x1) x1 = last;
-        if (y0 == SCREEN_H) y0 = y;
-        y1 = y;
+        std::memcpy(&web.shown.px[y][first], &in[first], static_cast<std::size_t>(last - first + 1));
+        mark_dirty(y, first, last);
     }
-    web.have_drawn = true;
-    if (y1 < 0) return;
-    web_screen_draw(web.rgba, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    web.converted = true;
+}
+
+// Hands the rectangle around the parts of rgba that changed since the canvas was last drawn to
+// the canvas, which converts only what it is given. (A rectangle per run of changed rows saves
+// the canvas less than a tenth of a percent of a core, and the compositor draws the rectangle
+// around them all the same.)
+void draw_canvas() {
+    if (!web.open || web.x1 < web.x0) return;
+    web_screen_draw(web.rgba, web.x0, web.y0, web.x1 - web.x0 + 1, web.y1 - web.y0 + 1);
+    web.x0 = SCREEN_W;
+    web.x1 = -1;
+    web.y0 = SCREEN_H;
+    web.y1 = -1;
 }
 
 // Appends one console byte as UTF-8: bytes 128..255 are the characters U+0080..U+00FF that the
@@ -139,7 +180,14 @@ bool op_open(char* err, int errlen) {
         return false;
     }
     web.open = true;
-    web.have_drawn = false;
+    // The canvas may show anything: it is drawn whole, from the page presented while it was
+    // closed, else from the next present.
+    if (web.x0 <= web.x1) {
+        mark_dirty(0, 0, SCREEN_W - 1);
+        mark_dirty(SCREEN_H - 1, 0, SCREEN_W - 1);
+    } else {
+        web.converted = false;
+    }
     // Keys typed after the dialogue's Enter, while its echo is on view, stay for the picture,
     // as the terminal keeps them for the native program.
     return true;
@@ -153,8 +201,7 @@ void op_close() {
 }
 
 void op_present(const Page& page) {
-    std::memcpy(&web.shown, &page, sizeof web.shown);
-    web.shown_new = true;
+    take_page(page);
     ++web.presents;
 }
 

@@ -13,8 +13,10 @@ mergeInto(LibraryManager.library, {
   web_screen_open: function () {
     const canvas = document.getElementById('screen');
     // Desynchronized: the canvas goes to the screen without waiting for the page's own
-    // updates, which costs the page a good part of its work per frame.
-    const context = canvas && canvas.getContext('2d', { alpha: false, desynchronized: true });
+    // updates, which costs the page a good part of its work per frame. With an alpha channel
+    // (every pixel the program draws is opaque all the same) Chromium's software compositor
+    // draws the changed part of the canvas in about half the time it takes for an opaque one.
+    const context = canvas && canvas.getContext('2d', { desynchronized: true });
     if (!context) return 0;
     webBackend.context = context;
     document.body.dataset.mode = 'graphics';

@@ -18,8 +18,17 @@ const TICKS = 100;  // clock ticks per second of /proc/PID/stat on Linux
 const FRAMES = 20000;
 const TIMING_ROUNDS = 7;
 
+// CPU seconds used so far by a process or thread, from its stat file: utime and stime.
+function statSeconds(path) {
+  const stat = readFileSync(path, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / TICKS;
+}
+
 // CPU seconds used so far by each process of this profile's Chromium, by process id, with its
-// type (renderer, gpu-process, ...; the browser itself has none).
+// type (renderer, gpu-process, ...; the browser itself has none) and those of its main thread
+// (the rest are its helpers: in a renderer, the compositor's and V8's, which compiles the
+// WebAssembly again in its top tier as functions get hot).
 function processSeconds(profile) {
   const used = new Map();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -27,9 +36,8 @@ function processSeconds(profile) {
       const cmdline = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       if (!cmdline.includes(profile)) continue;
       const type = (cmdline.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      used.set(pid, { type, seconds: (Number(fields[11]) + Number(fields[12])) / TICKS });  // utime, stime
+      used.set(pid, { type, seconds: statSeconds(`/proc/${pid}/stat`),
+        main: statSeconds(`/proc/${pid}/task/${pid}/stat`) });
     } catch {
       // gone meanwhile
     }
@@ -47,11 +55,13 @@ async function cpuOf(session, page) {
   await page.waitForTimeout(seconds * 1000);
   const wall = (Date.now() - t0) / 1000;
   const after = processSeconds(session.profile);
-  const percent = (type) => [...after].filter(([, p]) => p.type === type)
-      .map(([pid, p]) => 100 * (p.seconds - (before.get(pid)?.seconds ?? 0)) / wall);
-  const renderer = Math.max(0, ...percent('renderer'));
+  const percent = (type, part = 'seconds') => [...after].filter(([, p]) => p.type === type)
+      .map(([pid, p]) => 100 * (p[part] - (before.get(pid)?.[part] ?? 0)) / wall);
+  const renderers = percent('renderer');
+  const renderer = Math.max(0, ...renderers);
+  const rendererMain = renderers.length ? percent('renderer', 'main')[renderers.indexOf(renderer)] : 0;
   const gpu = percent('gpu-process').reduce((a, b) => a + b, 0);
-  return { renderer, gpu, both: renderer + gpu, wall };
+  return { renderer, rendererMain, gpu, both: renderer + gpu, wall };
 }
 
 function frameNs(text) {
@@ -117,8 +127,9 @@ try {
     cost.pageGpu.push(p.gpu);
     cost.floorRenderer.push(f.renderer);
     cost.floorGpu.push(f.gpu);
-    console.log(`round ${r} cpu page ${p.both.toFixed(2)}% (renderer ${p.renderer.toFixed(2)}%, gpu ${p.gpu.toFixed(2)}%, ` +
-        `${fps.toFixed(1)} frames/s), bare canvas ${f.both.toFixed(2)}% (renderer ${f.renderer.toFixed(2)}%, ` +
+    const renderer = (x) => `renderer ${x.renderer.toFixed(2)}% (main thread ${x.rendererMain.toFixed(2)}%)`;
+    console.log(`round ${r} cpu page ${p.both.toFixed(2)}% (${renderer(p)}, gpu ${p.gpu.toFixed(2)}%, ` +
+        `${fps.toFixed(1)} frames/s), bare canvas ${f.both.toFixed(2)}% (${renderer(f)}, ` +
         `gpu ${f.gpu.toFixed(2)}%), ratio ${(p.both / f.both).toFixed(2)}x`);
   }
 } finally {
