@@ -104,6 +104,24 @@ function focusScreen() {
   box.focus({ preventScroll: true });
 }
 
+// The program's WebAssembly takes vector instructions (SIMD128), which browsers have had since
+// 2021 (Chrome and Edge 91, Firefox 89) and Safari since 16.4: an older browser is told so in
+// place of a failed compile. The probe is the smallest module that uses one.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+  10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+function browserRunsProgram() {
+  try {
+    return typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
+  } catch {
+    return false;
+  }
+}
+
+function tooOld() {
+  document.body.dataset.oldBrowser = '';
+  setStatus('oldBrowser');
+}
+
 var Module = {
   arguments: pageParams.has('replay')
       ? ['--replay', pageParams.get('N') || '2', pageParams.get('frames') || '300',
@@ -118,7 +136,8 @@ var Module = {
     programStarted();
   },
   onAbort: (what) => {
-    setStatus('aborted', String(what));
+    if (browserRunsProgram()) setStatus('aborted', String(what));
+    else tooOld();
   },
 
   // The program starts: the N family (its dialogue first) or a linkage of the user's own, as
@@ -168,6 +187,10 @@ if (Module.replaying) document.body.dataset.replay = '';
 // The program: inline in the one-file page (patrulater.html), else patrulater.js beside the
 // page, which a page opened from disk cannot load its WebAssembly from.
 function loadProgram() {
+  if (!browserRunsProgram()) {
+    tooOld();
+    return;
+  }
   if (window.patrulaterInline) return;
   if (location.protocol === 'file:') {
     document.body.dataset.fromDisk = '';

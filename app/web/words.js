@@ -21,6 +21,8 @@ const WORDS = {
         'Open patrulater.html instead (the whole page in one file, beside this one), or serve this ' +
         'folder with a web server (make serve-web) and open the address it gives.',
     noScript: 'The program could not be loaded (patrulater.js is missing beside the page).',
+    oldBrowser: 'This browser is too old for the program, which needs WebAssembly SIMD: open the page ' +
+        'in Chrome or Edge 91, Firefox 89, Safari 16.4 or a later version.',
     controls: 'Controls',
     keys: 'The program\'s keys',
     entry: 'N',
@@ -71,6 +73,8 @@ const WORDS = {
         'alaturi de aceasta), sau serviti acest dosar cu un server web (make serve-web) si ' +
         'deschideti adresa pe care o da.',
     noScript: 'Programul nu a putut fi incarcat (lipseste patrulater.js de langa pagina).',
+    oldBrowser: 'Acest browser este prea vechi pentru program, care are nevoie de WebAssembly SIMD: ' +
+        'deschideti pagina in Chrome sau Edge 91, Firefox 89, Safari 16.4 sau o versiune mai noua.',
     controls: 'Comenzi',
     keys: 'Tastele programului',
     entry: 'N',

@@ -56,6 +56,32 @@ test('index.html from disk says to open patrulater.html', async () => {
   await page.context().close();
 });
 
+// A browser without WebAssembly SIMD: WebAssembly.validate refuses the vector probe, and a
+// module with vector code does not compile.
+function withoutSimd() {
+  WebAssembly.validate = () => false;
+  const refuse = () => Promise.reject(new WebAssembly.CompileError('invalid SIMD opcode'));
+  WebAssembly.instantiate = refuse;
+  WebAssembly.instantiateStreaming = refuse;
+  WebAssembly.compile = refuse;
+}
+
+test('a browser without WebAssembly SIMD is told it is too old, served or from disk', async () => {
+  copyFileSync(join(webDir(), 'patrulater.html'), join(folder, 'patrulater.html'));
+  for (const where of ['served', 'disk']) {
+    const page = await session.open(DESKTOP, null);
+    await page.addInitScript(withoutSimd);
+    const asked = [];
+    page.on('request', (r) => asked.push(r.url()));
+    if (where === 'served') await page.goto(session.url);
+    else await page.goto(pathToFileURL(join(folder, 'patrulater.html')).href);
+    await waitUntil(page, 'the message', () => document.body.dataset.oldBrowser !== undefined);
+    assert.match(await page.textContent('#status'), /too old for the program.*Safari 16\.4/, where);
+    if (where === 'served') assert.ok(!asked.some((u) => u.endsWith('patrulater.js')), 'the program is not fetched');
+    await page.context().close();
+  }
+});
+
 // Starts `node serve.mjs DIR 0 HOST` and resolves with its first line and the child.
 function startServer(host) {
   return new Promise((done, fail) => {
