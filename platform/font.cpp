@@ -9,7 +9,7 @@
 
 #include "platform/vector_path.h"
 
-#if PATRULATER_VECTOR_X86
+#if PATRULATER_VECTOR_SSE
 #include <immintrin.h>
 #endif
 
@@ -304,6 +304,44 @@ void paint_rows_words(Page& page, long long y, const std::uint64_t* block, long 
     }
 }
 
+#if PATRULATER_VECTOR_SSE
+// The same with SSSE3, two blocks (16 pixels) a round and no table: a byte shuffle spreads byte
+// r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
+// with itself turns the bits into a byte mask. SSSE3 has no byte blend, so the colour goes in
+// where the mask is set through and, and-not and or. A last lone block takes the same steps on
+// 8 bytes.
+PATRULATER_VECTOR_TARGET("ssse3") void paint_rows_ssse3(Page& page, long long y, const std::uint64_t* block,
+                                                        long long first, long long last, std::uint64_t rows,
+                                                        std::uint64_t colour) {
+    const __m128i bits = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m128i paint = _mm_set1_epi64x(static_cast<long long>(colour));
+    // Byte r - 1 of the first word and of the second: one constant and the row in every byte,
+    // cheaper to make than sixteen bytes set one by one.
+    const __m128i words_at = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
+    for (int r = 1; r < CELL_H; ++r) {
+        const long long py = y + r;
+        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
+        std::uint8_t* const row = page.px[py];
+        const __m128i spread = _mm_add_epi8(words_at, _mm_set1_epi8(static_cast<char>(r - 1)));
+        long long b = first;
+        for (; b + 1 <= last; b += 2) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread), bits), bits);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, paint), _mm_andnot_si128(mask, old)));
+        }
+        if (b <= last) {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread), bits), bits);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            const __m128i old = _mm_loadl_epi64(at);
+            _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(mask, paint), _mm_andnot_si128(mask, old)));
+        }
+    }
+}
+#endif
+
 #if PATRULATER_VECTOR_X86
 // The same with AVX2, four blocks (32 pixels) a round and no table: a byte shuffle spreads byte
 // r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
@@ -353,12 +391,17 @@ __attribute__((target("avx2"))) void paint_rows_avx2(Page& page, long long y, co
 using PaintRows = void (*)(Page&, long long, const std::uint64_t*, long long, long long, std::uint64_t,
                            std::uint64_t);
 
-// The painting of each path, narrowest first: only AVX2 (its byte shuffle and blend over 32
-// bytes) has code of its own.
+// The painting of each path, narrowest first: SSSE3 (its byte shuffle over 16 bytes) and AVX2
+// (shuffle and blend over 32) have code of their own; SSE2, without a byte shuffle, takes the
+// portable code.
 constexpr PaintRows PAINT_ROWS[VECTOR_PATHS] = {
     paint_rows_words,  // portable
     paint_rows_words,  // sse2
-    paint_rows_words,  // ssse3
+#if PATRULATER_VECTOR_SSE
+    paint_rows_ssse3,  // ssse3
+#else
+    paint_rows_words,
+#endif
 #if PATRULATER_VECTOR_X86
     paint_rows_avx2,   // avx2
 #else
