@@ -420,6 +420,7 @@ constexpr std::size_t KEPT_TEXT = 96;  // bytes of a kept text, its end included
 struct KeptLayout {
     long long x = 0;
     bool used = false;
+    std::size_t size = 0;  // bytes of text, its end included
     char text[KEPT_TEXT];
     long long first = -1, last = -1;  // the blocks painted, or first -1 when none
     std::uint64_t rows = 0;
@@ -430,6 +431,29 @@ KeptLayout kept_layouts[KEPT_LAYOUTS];
 KeptLayout& kept_layout(long long x, long long y) {
     const unsigned long long at = static_cast<unsigned long long>(x) * 31 + static_cast<unsigned long long>(y) * 7;
     return kept_layouts[at % KEPT_LAYOUTS];
+}
+
+// Whether the first size bytes at a and b are the same, for size <= KEPT_TEXT: eight bytes at a
+// time, the last eight overlapping those before them, as the compare of a frame's texts with
+// the kept ones runs for every text. (The library's memcmp compares byte by byte in
+// WebAssembly, where the two are seldom aligned alike.)
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    std::uint64_t differ = 0;
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        differ |= wa ^ wb;
+    }
+    std::memcpy(&wa, a + size - 8, 8);
+    std::memcpy(&wb, b + size - 8, 8);
+    return (differ | (wa ^ wb)) == 0;
 }
 
 }  // namespace
@@ -457,7 +481,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
     const std::size_t n = strnlen(text, KEPT_TEXT);
     KeptLayout* keep = n < KEPT_TEXT ? &kept_layout(x, y) : nullptr;
-    if (keep != nullptr && keep->used && keep->x == x && std::memcmp(keep->text, text, n + 1) == 0) {
+    if (keep != nullptr && keep->used && keep->x == x && keep->size == n + 1 && same_bytes(keep->text, text, n + 1)) {
         if (keep->first >= 0)
             for_vector_path(PAINT_ROWS)(page, y, keep->block, keep->first, keep->last, keep->rows, colour);
         return;
@@ -466,6 +490,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
         // Laid out anew into the entry, which holds nothing until the layout is done.
         keep->used = false;
         keep->x = x;
+        keep->size = n + 1;
         std::memcpy(keep->text, text, n + 1);
         keep->first = -1;
     }
