@@ -23,6 +23,28 @@ inline void plot(Page& page, long long x, long long y, std::uint8_t c) {
     if (x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX) page.px[y][x] = c;
 }
 
+// n >= 1 bytes of colour c from at. Most rows a line fills are a pixel or two long (the trail's
+// steps), and a call of memset costs more than they do (in WebAssembly, memory.fill goes out to
+// the engine's runtime): up to 16 bytes are stored as two words that may overlap, or as three
+// single bytes, which no compiler turns back into a call.
+inline void fill_row(std::uint8_t* at, std::uint8_t c, long long n) {
+    if (n > 16) {
+        std::memset(at, c, static_cast<std::size_t>(n));
+    } else if (n >= 8) {
+        const std::uint64_t word = c * 0x0101010101010101ull;
+        std::memcpy(at, &word, 8);
+        std::memcpy(at + n - 8, &word, 8);
+    } else if (n >= 4) {
+        const std::uint32_t word = c * 0x01010101u;
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + n - 4, &word, 4);
+    } else {
+        at[0] = c;
+        at[n / 2] = c;
+        at[n - 1] = c;
+    }
+}
+
 bool inside(long long x, long long y) {
     return x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX;
 }
@@ -42,7 +64,8 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
     if (b == 0 && stroke == Stroke::solid) {
         // Straight along a row or a column: no minor steps at all.
         if (x_major) {
-            std::memset(px + (dx < 0 ? at - a : at), c, static_cast<std::size_t>(a + 1));
+            std::uint8_t* const from = px + (dx < 0 ? at - a : at);
+            fill_row(from, c, a + 1);
         } else {
             for (long long i = 0; i <= a; ++i, at += step_major) px[at] = c;
         }
