@@ -71,8 +71,8 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
         }
         return;
     }
-    long long r = a;
     if (stroke == Stroke::solid) {
+        long long r = a;
         for (long long i = 0; i <= a; ++i) {
             px[at] = c;
             at += step_major;
@@ -84,14 +84,27 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
         }
         return;
     }
-    for (long long i = 0; i <= a; ++i) {
-        if (i % DOT_PERIOD < DOT_ON) px[at] = c;
-        at += step_major;
-        r += 2 * b;
-        if (r >= 2 * a) {
-            r -= 2 * a;
-            at += step_minor;
-        }
+    // Dotted: only the steps that are set are visited, each placed on its own from the step
+    // function q(i) = floor((2 i b + a) / (2 a)) rather than walked to from the step before (no
+    // chain of error terms from step to step, and half the steps left out). The quotient is
+    // (2 i b + a) m / 2^32 with m = ceil(2^32 / (2 a)), exact here: the numerator n is below
+    // 2^20 on the screen, so n m / 2^32 exceeds n / (2 a) by less than 2^-12, while n / (2 a)
+    // falls short of the next integer by at least 1 / (2 a) > 2^-11.
+    static_assert(2 * (SCREEN_W - 1) * (SCREEN_W - 1) + SCREEN_W < (1 << 20) && SCREEN_H <= SCREEN_W,
+                  "the numerators of the dotted steps stay below 2^20");
+    if (a == 0) {
+        px[at] = c;
+        return;
+    }
+    const std::uint64_t m = ((1ull << 32) + static_cast<std::uint64_t>(2 * a) - 1) / static_cast<std::uint64_t>(2 * a);
+    static_assert(DOT_ON == 2, "two steps set in each period");
+    const auto step_of = [&](long long i, std::uint64_t n) {
+        return at + i * step_major + static_cast<long long>((n * m) >> 32) * step_minor;
+    };
+    for (long long i = 0; i <= a; i += DOT_PERIOD) {
+        const auto n = static_cast<std::uint64_t>(2 * i * b + a);
+        px[step_of(i, n)] = c;
+        if (i < a) px[step_of(i + 1, n + static_cast<std::uint64_t>(2 * b))] = c;
     }
 }
 
