@@ -143,7 +143,7 @@ const VectorOp VECTOR_OPS[] = {
     {"convert", "present, a page at 1x", BM_vector_convert, {VectorPath::ssse3}, 1},
     {"twice", "present, a page at 2x", BM_vector_twice, {VectorPath::ssse3, VectorPath::avx2}, 2},
     {"compare", "present, the compare of a frame", BM_vector_compare, {VectorPath::sse2, VectorPath::avx2}, 2},
-    {"text", "text, a frame's panel painted", BM_vector_text, {VectorPath::avx2}, 1},
+    {"text", "text, a frame's panel painted", BM_vector_text, {VectorPath::ssse3, VectorPath::avx2}, 2},
     {"pack", "PNG, a frame's rows packed", BM_vector_pack, {VectorPath::avx2}, 1},
 };
 

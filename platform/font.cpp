@@ -9,7 +9,7 @@
 
 #include "platform/vector_path.h"
 
-#if PATRULATER_VECTOR_X86
+#if PATRULATER_VECTOR_SSE
 #include <immintrin.h>
 #endif
 
@@ -304,6 +304,44 @@ void paint_rows_words(Page& page, long long y, const std::uint64_t* block, long 
     }
 }
 
+#if PATRULATER_VECTOR_SSE
+// The same with SSSE3, two blocks (16 pixels) a round and no table: a byte shuffle spreads byte
+// r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
+// with itself turns the bits into a byte mask. SSSE3 has no byte blend, so the colour goes in
+// where the mask is set through and, and-not and or. A last lone block takes the same steps on
+// 8 bytes.
+PATRULATER_VECTOR_TARGET("ssse3") void paint_rows_ssse3(Page& page, long long y, const std::uint64_t* block,
+                                                        long long first, long long last, std::uint64_t rows,
+                                                        std::uint64_t colour) {
+    const __m128i bits = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m128i paint = _mm_set1_epi64x(static_cast<long long>(colour));
+    // Byte r - 1 of the first word and of the second: one constant and the row in every byte,
+    // cheaper to make than sixteen bytes set one by one.
+    const __m128i words_at = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8);
+    for (int r = 1; r < CELL_H; ++r) {
+        const long long py = y + r;
+        if (py < 0 || py >= SCREEN_H || block_row(rows, r) == 0) continue;
+        std::uint8_t* const row = page.px[py];
+        const __m128i spread = _mm_add_epi8(words_at, _mm_set1_epi8(static_cast<char>(r - 1)));
+        long long b = first;
+        for (; b + 1 <= last; b += 2) {
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread), bits), bits);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, paint), _mm_andnot_si128(mask, old)));
+        }
+        if (b <= last) {
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + b));
+            const __m128i mask = _mm_cmpeq_epi8(_mm_and_si128(_mm_shuffle_epi8(words, spread), bits), bits);
+            auto* at = reinterpret_cast<__m128i*>(row + 8 * (b - 1));
+            const __m128i old = _mm_loadl_epi64(at);
+            _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(mask, paint), _mm_andnot_si128(mask, old)));
+        }
+    }
+}
+#endif
+
 #if PATRULATER_VECTOR_X86
 // The same with AVX2, four blocks (32 pixels) a round and no table: a byte shuffle spreads byte
 // r - 1 of each block word over that block's eight bytes, and comparing each byte's own bit
@@ -353,12 +391,17 @@ __attribute__((target("avx2"))) void paint_rows_avx2(Page& page, long long y, co
 using PaintRows = void (*)(Page&, long long, const std::uint64_t*, long long, long long, std::uint64_t,
                            std::uint64_t);
 
-// The painting of each path, narrowest first: only AVX2 (its byte shuffle and blend over 32
-// bytes) has code of its own.
+// The painting of each path, narrowest first: SSSE3 (its byte shuffle over 16 bytes) and AVX2
+// (shuffle and blend over 32) have code of their own; SSE2, without a byte shuffle, takes the
+// portable code.
 constexpr PaintRows PAINT_ROWS[VECTOR_PATHS] = {
     paint_rows_words,  // portable
     paint_rows_words,  // sse2
-    paint_rows_words,  // ssse3
+#if PATRULATER_VECTOR_SSE
+    paint_rows_ssse3,  // ssse3
+#else
+    paint_rows_words,
+#endif
 #if PATRULATER_VECTOR_X86
     paint_rows_avx2,   // avx2
 #else
@@ -377,6 +420,7 @@ constexpr std::size_t KEPT_TEXT = 96;  // bytes of a kept text, its end included
 struct KeptLayout {
     long long x = 0;
     bool used = false;
+    std::size_t size = 0;  // bytes of text, its end included
     char text[KEPT_TEXT];
     long long first = -1, last = -1;  // the blocks painted, or first -1 when none
     std::uint64_t rows = 0;
@@ -387,6 +431,29 @@ KeptLayout kept_layouts[KEPT_LAYOUTS];
 KeptLayout& kept_layout(long long x, long long y) {
     const unsigned long long at = static_cast<unsigned long long>(x) * 31 + static_cast<unsigned long long>(y) * 7;
     return kept_layouts[at % KEPT_LAYOUTS];
+}
+
+// Whether the first size bytes at a and b are the same, for size <= KEPT_TEXT: eight bytes at a
+// time, the last eight overlapping those before them, as the compare of a frame's texts with
+// the kept ones runs for every text. (The library's memcmp compares byte by byte in
+// WebAssembly, where the two are seldom aligned alike.)
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    std::uint64_t differ = 0;
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        differ |= wa ^ wb;
+    }
+    std::memcpy(&wa, a + size - 8, 8);
+    std::memcpy(&wb, b + size - 8, 8);
+    return (differ | (wa ^ wb)) == 0;
 }
 
 }  // namespace
@@ -414,7 +481,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
     const std::uint64_t colour = c * 0x0101010101010101ull;  // c in every byte
     const std::size_t n = strnlen(text, KEPT_TEXT);
     KeptLayout* keep = n < KEPT_TEXT ? &kept_layout(x, y) : nullptr;
-    if (keep != nullptr && keep->used && keep->x == x && std::memcmp(keep->text, text, n + 1) == 0) {
+    if (keep != nullptr && keep->used && keep->x == x && keep->size == n + 1 && same_bytes(keep->text, text, n + 1)) {
         if (keep->first >= 0)
             for_vector_path(PAINT_ROWS)(page, y, keep->block, keep->first, keep->last, keep->rows, colour);
         return;
@@ -423,6 +490,7 @@ void draw_text(Page& page, long long x, long long y, const char* text, std::uint
         // Laid out anew into the entry, which holds nothing until the layout is done.
         keep->used = false;
         keep->x = x;
+        keep->size = n + 1;
         std::memcpy(keep->text, text, n + 1);
         keep->first = -1;
     }

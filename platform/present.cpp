@@ -7,7 +7,7 @@
 
 #include "platform/vector_path.h"
 
-#if PATRULATER_VECTOR_X86
+#if PATRULATER_VECTOR_SSE
 #include <immintrin.h>
 #endif
 
@@ -111,8 +111,9 @@ void twice_pairs(const std::uint8_t* in, std::uint32_t* out0, std::uint32_t* out
     }
 }
 
-#if PATRULATER_VECTOR_X86
-// x86-64 with SSSE3 (every such processor since about 2006): sixteen page bytes per round. A
+#if PATRULATER_VECTOR_SSE
+// SSSE3 (every x86-64 processor since about 2006, and WebAssembly's SIMD128 in the browser):
+// sixteen page bytes per round. A
 // byte shuffle looks up sixteen indices at once in a 16-entry table, one table per colour
 // byte, and the blue, green, red and alpha bytes are interleaved into ARGB words as a
 // little-endian machine stores them. What is left of a count after the rounds of sixteen goes
@@ -121,7 +122,7 @@ struct Shuffles {
     __m128i blue, green, red;
 };
 
-__attribute__((target("ssse3"))) inline Shuffles shuffles() {
+PATRULATER_VECTOR_TARGET("ssse3") inline Shuffles shuffles() {
     alignas(16) std::uint8_t blue[16];
     alignas(16) std::uint8_t green[16];
     alignas(16) std::uint8_t red[16];
@@ -136,7 +137,7 @@ __attribute__((target("ssse3"))) inline Shuffles shuffles() {
 }
 
 // Sixteen page bytes as sixteen ARGB words, four to a register, in memory order.
-__attribute__((target("ssse3"))) inline void sixteen(const Shuffles& t, const std::uint8_t* in, __m128i px[4]) {
+PATRULATER_VECTOR_TARGET("ssse3") inline void sixteen(const Shuffles& t, const std::uint8_t* in, __m128i px[4]) {
     const __m128i idx = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_set1_epi8(15));
     const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i b = _mm_shuffle_epi8(t.blue, idx);
@@ -152,7 +153,7 @@ __attribute__((target("ssse3"))) inline void sixteen(const Shuffles& t, const st
     px[3] = _mm_unpackhi_epi16(bg_hi, ra_hi);
 }
 
-__attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
+PATRULATER_VECTOR_TARGET("ssse3") void convert_ssse3(const std::uint8_t* in, std::uint32_t* out, int count) {
     const Shuffles t = shuffles();
     const int whole = count & ~15;
     for (int i = 0; i < whole; i += 16) {
@@ -166,7 +167,7 @@ __attribute__((target("ssse3"))) void convert_ssse3(const std::uint8_t* in, std:
 
 // Pixels at twice their width through the same shuffles: every ARGB word of the sixteen made
 // per round is doubled by interleaving it with itself, and each doubled word goes to both rows.
-__attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::uint32_t* out0,
+PATRULATER_VECTOR_TARGET("ssse3") void twice_ssse3(const std::uint8_t* in, std::uint32_t* out0,
                                                   std::uint32_t* out1, int count) {
     const Shuffles t = shuffles();
     const int whole = count & ~15;
@@ -186,7 +187,9 @@ __attribute__((target("ssse3"))) void twice_ssse3(const std::uint8_t* in, std::u
     }
     twice_pairs(in + whole, out0 + 2 * whole, out1 + 2 * whole, count - whole);
 }
+#endif
 
+#if PATRULATER_VECTOR_X86
 // The same with AVX2: 32-byte stores, half as many as the 16-byte ones.
 __attribute__((target("avx2"))) void twice_avx2(const std::uint8_t* in, std::uint32_t* out0,
                                                 std::uint32_t* out1, int count) {
@@ -222,11 +225,14 @@ struct Converters {
 constexpr Converters CONVERTERS[VECTOR_PATHS] = {
     {convert_pairs, twice_pairs},  // portable
     {convert_pairs, twice_pairs},  // sse2
-#if PATRULATER_VECTOR_X86
+#if PATRULATER_VECTOR_SSE
     {convert_ssse3, twice_ssse3},  // ssse3
-    {convert_ssse3, twice_avx2},   // avx2
 #else
     {convert_pairs, twice_pairs},
+#endif
+#if PATRULATER_VECTOR_X86
+    {convert_ssse3, twice_avx2},   // avx2
+#else
     {convert_pairs, twice_pairs},
 #endif
 };
@@ -332,8 +338,9 @@ inline std::uint32_t update_stretch_portable(const std::uint8_t* in, std::uint8_
     return differ;
 }
 
-#if PATRULATER_VECTOR_X86
-// x86-64, where SSE2 is part of the instruction set: the same sixteen bytes at a time.
+#if PATRULATER_VECTOR_SSE
+// SSE2 (part of x86-64's instruction set, and of WebAssembly's SIMD128 through emscripten's
+// intrinsics): the same sixteen bytes at a time.
 
 // The bytes of a and b that differ among sixteen, as bits (bit j for byte j).
 inline unsigned differ16(const std::uint8_t* a, const std::uint8_t* b) {
@@ -501,13 +508,16 @@ struct Compares {
 // changed-chunks compare of its own.
 constexpr Compares COMPARES[VECTOR_PATHS] = {
     {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},  // portable
-#if PATRULATER_VECTOR_X86
+#if PATRULATER_VECTOR_SSE
     {changed_chunks<update_stretch_sse2>, pack_row<pack_stretch_sse2>, changed_span_sse2},  // sse2
     {changed_chunks<update_stretch_sse2>, pack_row<pack_stretch_sse2>, changed_span_sse2},  // ssse3
-    {changed_chunks_avx2, pack_row<pack_stretch_sse2>, changed_span_sse2},                  // avx2
 #else
     {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
     {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
+#endif
+#if PATRULATER_VECTOR_X86
+    {changed_chunks_avx2, pack_row<pack_stretch_sse2>, changed_span_sse2},  // avx2
+#else
     {changed_chunks<update_stretch_portable>, pack_row<pack_stretch_portable>, changed_span_portable},
 #endif
 };

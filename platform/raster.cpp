@@ -23,6 +23,28 @@ inline void plot(Page& page, long long x, long long y, std::uint8_t c) {
     if (x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX) page.px[y][x] = c;
 }
 
+// n >= 1 bytes of colour c from at. Most rows a line fills are a pixel or two long (the trail's
+// steps), and a call of memset costs more than they do (in WebAssembly, memory.fill goes out to
+// the engine's runtime): up to 16 bytes are stored as two words that may overlap, or as three
+// single bytes, which no compiler turns back into a call.
+inline void fill_row(std::uint8_t* at, std::uint8_t c, long long n) {
+    if (n > 16) {
+        std::memset(at, c, static_cast<std::size_t>(n));
+    } else if (n >= 8) {
+        const std::uint64_t word = c * 0x0101010101010101ull;
+        std::memcpy(at, &word, 8);
+        std::memcpy(at + n - 8, &word, 8);
+    } else if (n >= 4) {
+        const std::uint32_t word = c * 0x01010101u;
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + n - 4, &word, 4);
+    } else {
+        at[0] = c;
+        at[n / 2] = c;
+        at[n - 1] = c;
+    }
+}
+
 bool inside(long long x, long long y) {
     return x >= 0 && x <= X_MAX && y >= 0 && y <= Y_MAX;
 }
@@ -42,14 +64,15 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
     if (b == 0 && stroke == Stroke::solid) {
         // Straight along a row or a column: no minor steps at all.
         if (x_major) {
-            std::memset(px + (dx < 0 ? at - a : at), c, static_cast<std::size_t>(a + 1));
+            std::uint8_t* const from = px + (dx < 0 ? at - a : at);
+            fill_row(from, c, a + 1);
         } else {
             for (long long i = 0; i <= a; ++i, at += step_major) px[at] = c;
         }
         return;
     }
-    long long r = a;
     if (stroke == Stroke::solid) {
+        long long r = a;
         for (long long i = 0; i <= a; ++i) {
             px[at] = c;
             at += step_major;
@@ -61,14 +84,27 @@ void inside_line(Page& page, long long x1, long long y1, long long dx, long long
         }
         return;
     }
-    for (long long i = 0; i <= a; ++i) {
-        if (i % DOT_PERIOD < DOT_ON) px[at] = c;
-        at += step_major;
-        r += 2 * b;
-        if (r >= 2 * a) {
-            r -= 2 * a;
-            at += step_minor;
-        }
+    // Dotted: only the steps that are set are visited, each placed on its own from the step
+    // function q(i) = floor((2 i b + a) / (2 a)) rather than walked to from the step before (no
+    // chain of error terms from step to step, and half the steps left out). The quotient is
+    // (2 i b + a) m / 2^32 with m = ceil(2^32 / (2 a)), exact here: the numerator n is below
+    // 2^20 on the screen, so n m / 2^32 exceeds n / (2 a) by less than 2^-12, while n / (2 a)
+    // falls short of the next integer by at least 1 / (2 a) > 2^-11.
+    static_assert(2 * (SCREEN_W - 1) * (SCREEN_W - 1) + SCREEN_W < (1 << 20) && SCREEN_H <= SCREEN_W,
+                  "the numerators of the dotted steps stay below 2^20");
+    if (a == 0) {
+        px[at] = c;
+        return;
+    }
+    const std::uint64_t m = ((1ull << 32) + static_cast<std::uint64_t>(2 * a) - 1) / static_cast<std::uint64_t>(2 * a);
+    static_assert(DOT_ON == 2, "two steps set in each period");
+    const auto step_of = [&](long long i, std::uint64_t n) {
+        return at + i * step_major + static_cast<long long>((n * m) >> 32) * step_minor;
+    };
+    for (long long i = 0; i <= a; i += DOT_PERIOD) {
+        const auto n = static_cast<std::uint64_t>(2 * i * b + a);
+        px[step_of(i, n)] = c;
+        if (i < a) px[step_of(i + 1, n + static_cast<std::uint64_t>(2 * b))] = c;
     }
 }
 

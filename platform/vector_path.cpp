@@ -17,6 +17,8 @@ VectorPath detect() {
     if (__builtin_cpu_supports("avx2")) return VectorPath::avx2;
     if (__builtin_cpu_supports("ssse3")) return VectorPath::ssse3;
     return VectorPath::sse2;
+#elif PATRULATER_VECTOR_SSE
+    return VectorPath::ssse3;
 #else
     return VectorPath::portable;
 #endif

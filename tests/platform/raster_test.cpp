@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core_test_util.h"
 
@@ -81,6 +82,30 @@ TEST(RasterLine, ThinAndDottedLinesMatchTheDefinitionIncludingClippedOnes) {
             EXPECT_EQ(diff(page, expected), "")
                 << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-(" << k.x2
                 << "," << k.y2 << ")";
+        }
+}
+
+// Lines on the screen at every slope up to its full width and height, from corners to every
+// pixel of the far edges (both directions of both axes, x-major and y-major), and rows of every
+// short length either way: the ends and every step as the definition has them.
+TEST(RasterLine, LinesOfEverySlopeAndShortRowsMatchTheDefinition) {
+    std::vector<LineCase> cases;
+    for (int y = 0; y < SCREEN_H; ++y) cases.push_back({0, 0, SCREEN_W - 1, y});
+    for (int x = 0; x < SCREEN_W; ++x) cases.push_back({SCREEN_W - 1, SCREEN_H - 1, x, 0});
+    for (int n = 1; n <= 24; ++n) {
+        cases.push_back({100, 40, 100 + n - 1, 40});
+        cases.push_back({100 + n - 1, 41, 100, 41});
+    }
+    for (bool dotted : {false, true})
+        for (const auto& k : cases) {
+            clear(page);
+            clear(expected);
+            raster::line(page, k.x1, k.y1, k.x2, k.y2, 9,
+                         dotted ? raster::Stroke::dotted : raster::Stroke::solid, false);
+            reference_line(expected, k.x1, k.y1, k.x2, k.y2, 9, dotted);
+            const std::string d = diff(page, expected);
+            ASSERT_EQ(d, "") << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-("
+                             << k.x2 << "," << k.y2 << ")";
         }
 }
 
