@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/key_ring.h"
+#include "platform/present.h"
 #include "platform/text_screen.h"
 #include "platform/web_keys.h"
 
@@ -59,39 +60,6 @@ std::uint32_t rgba_of(int index) {
     return v;
 }
 
-// Whether bytes at .. at + n - 1 of two rows differ, eight at a time.
-template <int n>
-bool bytes_differ(const std::uint8_t* a, const std::uint8_t* b, int at) {
-    std::uint64_t d = 0;
-    for (int i = 0; i < n; i += 8) {
-        std::uint64_t u;
-        std::uint64_t v;
-        std::memcpy(&u, a + at + i, sizeof u);
-        std::memcpy(&v, b + at + i, sizeof v);
-        d |= u ^ v;
-    }
-    return d != 0;
-}
-
-// The first and last column in which two page rows differ; false when the rows are equal. The
-// rows are compared in words (the C library's memcmp goes a byte at a time in WebAssembly), and
-// most rows are equal, so the scan goes by blocks of four words.
-bool row_changed(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-    constexpr int BLOCK = 32;
-    static_assert(SCREEN_W % BLOCK == 0, "whole blocks in a row");
-    int lo = 0;
-    while (lo < SCREEN_W && !bytes_differ<BLOCK>(a, b, lo)) lo += BLOCK;
-    if (lo == SCREEN_W) return false;
-    int hi = SCREEN_W - BLOCK;
-    while (!bytes_differ<BLOCK>(a, b, hi)) hi -= BLOCK;
-    while (a[lo] == b[lo]) ++lo;
-    hi += BLOCK - 1;
-    while (a[hi] == b[hi]) --hi;
-    first = lo;
-    last = hi;
-    return true;
-}
-
 // Columns first .. last of row y of rgba are new to the canvas.
 void mark_dirty(int y, int first, int last) {
     if (first < web.x0) web.x0 = first;
@@ -101,14 +69,15 @@ void mark_dirty(int y, int first, int last) {
 }
 
 // Brings shown and rgba up to a presented page: from one frame to the next most of the picture
-// stays, so only the changed part of each row is converted and kept for the canvas.
+// stays, so only the changed part of each row (found by the presenter's vector compare) is
+// converted and kept for the canvas.
 void take_page(const Page& page) {
     std::uint32_t table[16];
     for (int i = 0; i < 16; ++i) table[i] = rgba_of(i);
     for (int y = 0; y < SCREEN_H; ++y) {
         int first = 0;
         int last = SCREEN_W - 1;
-        if (web.converted && !row_changed(web.shown.px[y], page.px[y], first, last)) continue;
+        if (web.converted && !changed_span(web.shown.px[y], page.px[y], first, last)) continue;
         const std::uint8_t* in = page.px[y];
         std::uint32_t* out = web.rgba[y];
         for (int x = first; x <= last; ++x) out[x] = table[in[x] & 15];
