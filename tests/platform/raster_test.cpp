@@ -71,18 +71,21 @@ const LineCase LINES[] = {
     {650, 10, 700, 300},  {-100, -100, -1, 349}, {639, 349, 20000, -20000}, {-1, -1, 640, 350},
 };
 
+// One thin line drawn and as the definition has it: the pixels where they part ("" if none).
+std::string line_against_definition(const LineCase& k, bool dotted) {
+    clear(page);
+    clear(expected);
+    raster::line(page, k.x1, k.y1, k.x2, k.y2, 9, dotted ? raster::Stroke::dotted : raster::Stroke::solid, false);
+    reference_line(expected, k.x1, k.y1, k.x2, k.y2, 9, dotted);
+    return diff(page, expected);
+}
+
 TEST(RasterLine, ThinAndDottedLinesMatchTheDefinitionIncludingClippedOnes) {
     for (bool dotted : {false, true})
-        for (const auto& k : LINES) {
-            clear(page);
-            clear(expected);
-            raster::line(page, k.x1, k.y1, k.x2, k.y2, 9,
-                         dotted ? raster::Stroke::dotted : raster::Stroke::solid, false);
-            reference_line(expected, k.x1, k.y1, k.x2, k.y2, 9, dotted);
-            EXPECT_EQ(diff(page, expected), "")
+        for (const auto& k : LINES)
+            EXPECT_EQ(line_against_definition(k, dotted), "")
                 << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-(" << k.x2
                 << "," << k.y2 << ")";
-        }
 }
 
 // Lines on the screen at every slope up to its full width and height, from corners to every
@@ -97,16 +100,10 @@ TEST(RasterLine, LinesOfEverySlopeAndShortRowsMatchTheDefinition) {
         cases.push_back({100 + n - 1, 41, 100, 41});
     }
     for (bool dotted : {false, true})
-        for (const auto& k : cases) {
-            clear(page);
-            clear(expected);
-            raster::line(page, k.x1, k.y1, k.x2, k.y2, 9,
-                         dotted ? raster::Stroke::dotted : raster::Stroke::solid, false);
-            reference_line(expected, k.x1, k.y1, k.x2, k.y2, 9, dotted);
-            const std::string d = diff(page, expected);
-            ASSERT_EQ(d, "") << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-("
-                             << k.x2 << "," << k.y2 << ")";
-        }
+        for (const auto& k : cases)
+            ASSERT_EQ(line_against_definition(k, dotted), "")
+                << (dotted ? "dotted" : "solid") << " line (" << k.x1 << "," << k.y1 << ")-(" << k.x2
+                << "," << k.y2 << ")";
 }
 
 // Many lines in one call are the lines one by one, in every style, on the screen or not.
