@@ -21,10 +21,12 @@
 #include "platform/ending_signals.h"
 
 namespace {
-// Removing a file whose blocks are on disk waits on the file system (some 100 us each on ext4),
-// and removals wait together: the files the frames replaced are removed on this many threads,
-// the caller's among them, once there are more of them than SETTLE_ALONE.
-constexpr unsigned SETTLE_THREADS = 8;
+// Removing a file whose blocks are on disk waits on the file system (some 100 us each on ext4,
+// more where every freed block is discarded at once), and removals wait together: the files the
+// frames replaced are removed on this many threads, the caller's among them, once there are more
+// of them than SETTLE_ALONE. The threads wait on the disk, not on the processors, so there are
+// as many on two cores as on sixteen.
+constexpr unsigned SETTLE_THREADS = 32;
 constexpr std::size_t SETTLE_ALONE = 256;
 }  // namespace
 
@@ -265,7 +267,7 @@ void FrameDir::settle() {
 void FrameDir::settle_placed() {
     const std::size_t n = placed_;
     unsigned threads = 1;
-    if (n > SETTLE_ALONE) threads = std::min(SETTLE_THREADS, std::max(1u, std::thread::hardware_concurrency()));
+    if (n > SETTLE_ALONE) threads = SETTLE_THREADS;
     // Thread t settles frames t, t + threads, ...; a thread that cannot start leaves its share
     // to the caller.
     auto share = [this, n, threads](unsigned t) {
