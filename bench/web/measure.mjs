@@ -2,8 +2,11 @@
 // a frame's drawing in WebAssembly (bench/index.html, the frame timing built for the browser)
 // next to the same timing run natively, and the CPU use of Chromium's renderer and GPU process
 // together while the page runs the program at its default pace next to a bare page that changes
-// a canvas every 20 ms, measured the same way. Prints one line per round and figure, then one
-// summary line per figure: its median, its spread and those of its peer and of the ratio.
+// a canvas every 20 ms, measured the same way. Beside them, not a goal's peer, a bare page whose
+// canvas is shown as the page shows its own and changes as much of it every 20 ms as a frame of
+// the picture does: what showing the picture's changes costs without the program. Prints one
+// line per round and figure, then one summary line per figure: its median, its spread and those
+// of its peer and of the ratio.
 // Usage: node bench/web/measure.mjs WEB_DIR NATIVE_FRAME_TIMES [SECONDS [ROUNDS]]
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
@@ -79,7 +82,11 @@ const spread = (values, digits = 2) => `${Math.min(...values).toFixed(digits)}-$
 
 const session = await startBrowser();
 const frames = { native: [], web: [], ratio: [] };
-const cost = { page: [], floor: [], ratio: [], pageRenderer: [], pageGpu: [], floorRenderer: [], floorGpu: [] };
+const cost = { page: [], floor: [], ratio: [], pageRenderer: [], pageGpu: [], floorRenderer: [], floorGpu: [],
+  shown: [], shownRatio: [] };
+// The part of the canvas a frame of the picture changes at the default N: the panel's values and
+// the linkage with its construction lines, in a rectangle of 40,000-45,000 pixels most frames.
+const CHANGED = { x: 60, y: 100, w: 400, h: 110 };
 try {
   for (let r = 1; r <= rounds; ++r) {
     // The frame: natively, then in the browser, one after the other in each round.
@@ -99,6 +106,11 @@ try {
     await page.keyboard.press('Enter');
     await waitUntil(page, 'the picture', () => document.body.dataset.mode === 'graphics');
     await page.waitForTimeout(500);
+    const shownAs = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      return { width: box.width, height: box.height, rendering: getComputedStyle(canvas).imageRendering };
+    });
     const presents0 = await page.evaluate(() => patrulaterTest.presents());
     const p = await cpuOf(session, page);
     const fps = (await page.evaluate(() => patrulaterTest.presents()) - presents0) / 2 / (p.wall + 2);
@@ -106,7 +118,8 @@ try {
     await page.close();
 
     // The floor: a bare page that changes one row of a 640x350 canvas (desynchronized, as the
-    // page's) every 20 ms.
+    // page's) every 20 ms. It is opaque, as the page's canvas was when this floor was set; with
+    // an alpha channel its figure moves by less than the rounds' spread.
     const floor = await session.open();
     await floor.setContent(`<canvas id="c" width="640" height="350"></canvas><script>
       const context = document.getElementById('c').getContext('2d', { alpha: false, desynchronized: true });
@@ -120,6 +133,26 @@ try {
     </script>`);
     const f = await cpuOf(session, floor);
     await floor.close();
+
+    // The bare page with the picture's changes: the page's canvas, at the page's size on screen,
+    // with a rectangle of it changed in every one of its rows every 20 ms.
+    const shown = await session.open();
+    await shown.setContent(`<canvas id="c" width="640" height="350" style="width: ${shownAs.width}px;
+      height: ${shownAs.height}px; image-rendering: ${shownAs.rendering}"></canvas><script>
+      const context = document.getElementById('c').getContext('2d', { desynchronized: true });
+      const rect = new ImageData(${CHANGED.w}, ${CHANGED.h});
+      for (let i = 3; i < rect.data.length; i += 4) rect.data[i] = 255;
+      let n = 0;
+      (function tick() {
+        for (let i = 4 * (n++ % ${CHANGED.w}); i < rect.data.length; i += 4 * ${CHANGED.w}) rect.data[i] ^= 255;
+        context.putImageData(rect, ${CHANGED.x}, ${CHANGED.y});
+        setTimeout(tick, 20);
+      })();
+    </script>`);
+    const s = await cpuOf(session, shown);
+    await shown.close();
+    cost.shown.push(s.both);
+    cost.shownRatio.push(p.both / s.both);
     cost.page.push(p.both);
     cost.floor.push(f.both);
     cost.ratio.push(p.both / f.both);
@@ -131,6 +164,8 @@ try {
     console.log(`round ${r} cpu page ${p.both.toFixed(2)}% (${renderer(p)}, gpu ${p.gpu.toFixed(2)}%, ` +
         `${fps.toFixed(1)} frames/s), bare canvas ${f.both.toFixed(2)}% (${renderer(f)}, ` +
         `gpu ${f.gpu.toFixed(2)}%), ratio ${(p.both / f.both).toFixed(2)}x`);
+    console.log(`round ${r} cpu bare canvas with the picture's changes ${s.both.toFixed(2)}% (${renderer(s)}, ` +
+        `gpu ${s.gpu.toFixed(2)}%), page / it ${(p.both / s.both).toFixed(2)}x`);
   }
 } finally {
   await session.close();
@@ -140,4 +175,6 @@ console.log(`summary frame web_ns=${median(frames.web)} (${spread(frames.web, 0)
 console.log(`summary cpu page=${median(cost.page).toFixed(2)} (${spread(cost.page)}) floor=${median(cost.floor).toFixed(2)} ` +
     `(${spread(cost.floor)}) ratio=${median(cost.ratio).toFixed(2)} (${spread(cost.ratio)}) ` +
     `page_renderer=${median(cost.pageRenderer).toFixed(2)} page_gpu=${median(cost.pageGpu).toFixed(2)} ` +
-    `floor_renderer=${median(cost.floorRenderer).toFixed(2)} floor_gpu=${median(cost.floorGpu).toFixed(2)} rounds=${rounds}`);
+    `floor_renderer=${median(cost.floorRenderer).toFixed(2)} floor_gpu=${median(cost.floorGpu).toFixed(2)} ` +
+    `shown=${median(cost.shown).toFixed(2)} (${spread(cost.shown)}) shown_ratio=${median(cost.shownRatio).toFixed(2)} ` +
+    `(${spread(cost.shownRatio)}) rounds=${rounds}`);
