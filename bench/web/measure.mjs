@@ -85,7 +85,8 @@ const frames = { native: [], web: [], ratio: [] };
 const cost = { page: [], floor: [], ratio: [], pageRenderer: [], pageGpu: [], floorRenderer: [], floorGpu: [],
   shown: [], shownRatio: [] };
 // The part of the canvas a frame of the picture changes at the default N: the panel's values and
-// the linkage with its construction lines, in a rectangle of 40,000-45,000 pixels most frames.
+// the linkage with its construction lines, in a rectangle of 20,000-56,000 pixels, most near
+// 40,000 (this one is 44,000).
 const CHANGED = { x: 60, y: 100, w: 400, h: 110 };
 try {
   for (let r = 1; r <= rounds; ++r) {
